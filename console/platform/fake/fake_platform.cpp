@@ -1,0 +1,114 @@
+#include "console/platform/fake/fake_platform.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace console::platform {
+
+namespace fake {
+
+State& state() {
+  static State the_state;
+  return the_state;
+}
+
+void reset() { state() = State{}; }
+
+std::string written_to(Handle handle) {
+  std::string all;
+  for (const WriteCall& call : state().writes)
+    if (call.handle == handle) all += call.bytes;
+  return all;
+}
+
+}  // namespace fake
+
+using fake::state;
+
+void mark_console_program() {}
+
+Handle standard_handle(StandardHandle which) {
+  return state().handles[which == StandardHandle::input ? 0 : which == StandardHandle::output ? 1 : 2];
+}
+
+Transfer read(Handle, std::byte* buffer, std::uint32_t size) {
+  state().read_sizes.push_back(size);
+  if (state().reads.empty()) return {true, 0, 0};
+  fake::ReadOutcome& next = state().reads.front();
+  if (next.error != 0) {
+    const std::uint32_t error = next.error;
+    state().reads.pop_front();
+    return {false, 0, error};
+  }
+  // A scripted chunk longer than the request is delivered over several.
+  const auto count = static_cast<std::uint32_t>(std::min<std::size_t>(size, next.bytes.size()));
+  std::memcpy(buffer, next.bytes.data(), count);
+  next.bytes.erase(0, count);
+  if (next.bytes.empty()) state().reads.pop_front();
+  return {true, count, 0};
+}
+
+Transfer write(Handle handle, const std::byte* bytes, std::uint32_t size) {
+  fake::WriteOutcome outcome;
+  if (!state().write_outcomes.empty()) {
+    outcome = state().write_outcomes.front();
+    state().write_outcomes.pop_front();
+  }
+  if (outcome.error != 0) return {false, 0, outcome.error};
+  const auto taken = outcome.count < 0 ? size : std::min<std::uint32_t>(size, static_cast<std::uint32_t>(outcome.count));
+  state().writes.push_back({handle, std::string(reinterpret_cast<const char*>(bytes), taken)});
+  return {true, taken, 0};
+}
+
+bool is_console(Handle handle) { return state().consoles.count(handle) != 0; }
+
+std::uint16_t ansi_code_page() { return state().ansi; }
+std::uint16_t oem_code_page() { return state().oem; }
+std::uint16_t console_input_code_page() { return state().console_input; }
+std::uint16_t console_output_code_page() { return state().console_output; }
+
+// The fake knows two kinds of code page: 65001 is UTF-8, every other one is
+// Latin-1 (byte value = character), so a test can tell converted bytes apart.
+std::size_t multibyte_to_wide(std::uint16_t code_page, bool precomposed, const char* bytes, std::size_t length,
+                              char16_t* wide, std::size_t capacity) {
+  if (wide != nullptr) {
+    ++state().conversions;
+    state().precomposed_flags.push_back(precomposed);
+  }
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < length;) {
+    auto unit = static_cast<unsigned char>(bytes[at++]);
+    char16_t character = unit;
+    if (code_page == 65001 && unit >= 0xC0 && at < length) {
+      character = static_cast<char16_t>(((unit & 0x1F) << 6) | (static_cast<unsigned char>(bytes[at++]) & 0x3F));
+    }
+    if (wide != nullptr && count < capacity) wide[count] = character;
+    ++count;
+  }
+  return wide != nullptr ? std::min(count, capacity) : count;
+}
+
+std::size_t wide_to_multibyte(std::uint16_t code_page, const char16_t* wide, std::size_t length, char* bytes,
+                              std::size_t capacity) {
+  std::string out;
+  for (std::size_t at = 0; at < length; ++at) {
+    const char16_t character = wide[at];
+    if (code_page == 65001 && character >= 0x80) {
+      out += static_cast<char>(0xC0 | (character >> 6));
+      out += static_cast<char>(0x80 | (character & 0x3F));
+    } else {
+      out += character <= 0xFF ? static_cast<char>(character) : '?';
+    }
+  }
+  if (bytes == nullptr) return out.size();
+  const std::size_t count = std::min(out.size(), capacity);
+  std::memcpy(bytes, out.data(), count);
+  return count;
+}
+
+std::uintptr_t stack_top() { return std::numeric_limits<std::uintptr_t>::max(); }
+
+void exit_process(int status) { throw fake::Exit{status}; }
+
+}  // namespace console::platform

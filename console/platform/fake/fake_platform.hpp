@@ -1,0 +1,58 @@
+// A recording stand-in for the OS, linked into unit tests: it records every
+// write and read request and can be told to fail, write short, or claim that
+// a handle is a console in a given code page.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "console/platform/platform.hpp"
+
+namespace console::platform::fake {
+
+struct WriteCall {
+  Handle handle;
+  std::string bytes;
+};
+
+// How the next write request ends: `count` bytes taken (all when negative),
+// or a failure with a Windows error number.
+struct WriteOutcome {
+  long count = -1;
+  std::uint32_t error = 0;
+};
+
+// One scripted read request: the bytes it delivers, or a failure.
+struct ReadOutcome {
+  std::string bytes;
+  std::uint32_t error = 0;
+};
+
+struct State {
+  Handle handles[3] = {100, 101, 102};  // input, output, error
+  std::vector<WriteCall> writes;
+  std::deque<WriteOutcome> write_outcomes;  // default: every byte taken
+  std::deque<ReadOutcome> reads;           // exhausted: end of input
+  std::vector<std::uint32_t> read_sizes;   // size asked by each read request
+  std::set<Handle> consoles;
+  std::uint16_t ansi = 1252, oem = 850, console_input = 850, console_output = 850;
+  int conversions = 0;  // multibyte_to_wide calls
+  std::vector<bool> precomposed_flags;
+};
+
+State& state();
+// Back to a fresh state.
+void reset();
+
+// Thrown by exit_process, so that a test can watch the process end.
+struct Exit {
+  int status;
+};
+
+// Everything written to one handle, all calls joined.
+std::string written_to(Handle handle);
+
+}  // namespace console::platform::fake

@@ -1,0 +1,61 @@
+// The operating-system services the console run-time relies on, as plain
+// functions. Exactly one implementation is linked into each executable:
+// posix/ for Linux, fake/ for unit tests.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace console::platform {
+
+// An OS handle; all bits set means "no handle".
+using Handle = std::intptr_t;
+inline constexpr Handle no_handle = -1;
+
+// Marks the process as a console program: a write to a closed pipe fails
+// with an error instead of ending the process.
+void mark_console_program();
+
+// The standard handles, selected as the console API numbers them.
+enum class StandardHandle : int { input = -10, output = -11, error = -12 };
+Handle standard_handle(StandardHandle which);
+
+// Outcome of one read or write request. On failure `count` is 0 and `error`
+// holds a Windows error number (109 means the writer has gone: end of input).
+struct Transfer {
+  bool ok;
+  std::uint32_t count;
+  std::uint32_t error;
+};
+inline constexpr std::uint32_t error_broken_pipe = 109;
+
+// One read request of at most `size` bytes. End of input is success with a
+// count of 0.
+Transfer read(Handle handle, std::byte* buffer, std::uint32_t size);
+// One write request; the count may be short.
+Transfer write(Handle handle, const std::byte* bytes, std::uint32_t size);
+
+// Whether the handle is an interactive console.
+bool is_console(Handle handle);
+
+// Code-page numbers, as the console API numbers them.
+std::uint16_t ansi_code_page();
+std::uint16_t oem_code_page();
+std::uint16_t console_input_code_page();
+std::uint16_t console_output_code_page();
+
+// Conversion through UTF-16. Both return the number of units (or bytes)
+// written, at most `capacity`; with a null destination they return the number
+// needed. 0 means the conversion yields nothing.
+std::size_t multibyte_to_wide(std::uint16_t code_page, bool precomposed, const char* bytes,
+                              std::size_t length, char16_t* wide, std::size_t capacity);
+std::size_t wide_to_multibyte(std::uint16_t code_page, const char16_t* wide, std::size_t length,
+                              char* bytes, std::size_t capacity);
+
+// The highest address of the calling thread's stack (one past its top).
+std::uintptr_t stack_top();
+
+// Ends the process at once with the given status; nothing runs after it.
+[[noreturn]] void exit_process(int status);
+
+}  // namespace console::platform

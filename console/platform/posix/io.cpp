@@ -1,0 +1,94 @@
+// Standard handles, read and write requests and process exit on Linux.
+// File descriptors 0, 1 and 2 stand for the three standard handles.
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/platform/platform.hpp"
+
+namespace console::platform {
+
+namespace {
+
+// Windows error numbers for the errno values of a failed request, so that the
+// run-time's OS-error mapping applies unchanged.
+std::uint32_t windows_error(int error) {
+  switch (error) {
+    case EPERM: case EACCES: case EISDIR: return 5;  // access denied
+    case EBADF: return 6;                            // invalid handle
+    case ENOMEM: return 8;                           // not enough memory
+    case EINVAL: return 87;                          // invalid parameter
+    case EPIPE: return error_broken_pipe;            // the other end has gone
+    case ENOSPC: case EDQUOT: return 112;            // disk full
+    case EFBIG: return 223;                          // file too large
+    case EFAULT: return 998;                         // invalid access to memory
+    case EIO: return 30;                             // read fault
+    default: return 31;                              // device not functioning
+  }
+}
+
+// Waits until a non-blocking descriptor is ready: requests are synchronous.
+bool wait_until_ready(int fd, short events) {
+  pollfd entry{fd, events, 0};
+  return poll(&entry, 1, -1) >= 0 || errno == EINTR;
+}
+
+template <typename Request>
+Transfer request(Handle handle, short events, Request request) {
+  const int fd = static_cast<int>(handle);
+  for (;;) {
+    const ssize_t count = request(fd);
+    if (count >= 0) return {true, static_cast<std::uint32_t>(count), 0};
+    if (errno == EINTR) continue;
+    if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_until_ready(fd, events)) continue;
+    return {false, 0, windows_error(errno)};
+  }
+}
+
+}  // namespace
+
+void mark_console_program() {
+  signal(SIGPIPE, SIG_IGN);
+  // A standard descriptor that is closed gets a placeholder on which every
+  // request fails as on a closed handle, so that no file opened later (a
+  // locale or a converter module) can take its number.
+  for (int fd = 0; fd <= 2; ++fd)
+    if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) open("/", O_PATH | O_CLOEXEC);
+}
+
+Handle standard_handle(StandardHandle which) {
+  switch (which) {
+    case StandardHandle::input: return 0;
+    case StandardHandle::output: return 1;
+    case StandardHandle::error: return 2;
+  }
+  return no_handle;
+}
+
+Transfer read(Handle handle, std::byte* buffer, std::uint32_t size) {
+  return request(handle, POLLIN, [&](int fd) { return ::read(fd, buffer, size); });
+}
+
+Transfer write(Handle handle, const std::byte* bytes, std::uint32_t size) {
+  return request(handle, POLLOUT, [&](int fd) { return ::write(fd, bytes, size); });
+}
+
+bool is_console(Handle handle) { return isatty(static_cast<int>(handle)) == 1; }
+
+std::uintptr_t stack_top() {
+  pthread_attr_t attributes;
+  if (pthread_getattr_np(pthread_self(), &attributes) != 0) return 0;
+  void* base = nullptr;
+  std::size_t size = 0;
+  pthread_attr_getstack(&attributes, &base, &size);
+  pthread_attr_destroy(&attributes);
+  return reinterpret_cast<std::uintptr_t>(base) + size;
+}
+
+void exit_process(int status) { _exit(status); }
+
+}  // namespace console::platform
