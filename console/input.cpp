@@ -46,7 +46,9 @@ std::uint16_t map_os_error(std::uint32_t os_error) {
   if (os_error >= 1 && os_error <= 18) return static_cast<std::uint16_t>(os_error);
   if (os_error >= 19 && os_error <= 31) return static_cast<std::uint16_t>(os_error + 131);
   switch (os_error) {
-    case 32: case 145: case 183: return 5;
+    case 32:
+    case 145:
+    case 183: return 5;
     case 112: return error_code::disk_full;
     case 206: return 3;
     default: return static_cast<std::uint16_t>(os_error);
@@ -60,15 +62,19 @@ std::optional<std::int64_t> convert_number(std::string_view token) {
   unsigned base = 10;
   if (at < token.size()) {
     const char c = token[at];
-    if (c == '$' || c == 'X' || c == 'x') base = 16, ++at;
-    else if (c == '%') base = 2, ++at;
-    else if (c == '&') base = 8, ++at;
-    else if (c == '0' && at + 1 < token.size() && (token[at + 1] == 'x' || token[at + 1] == 'X')) base = 16, at += 2;
+    if (c == '$' || c == 'X' || c == 'x')
+      base = 16, ++at;
+    else if (c == '%')
+      base = 2, ++at;
+    else if (c == '&')
+      base = 8, ++at;
+    else if (c == '0' && at + 1 < token.size() && (token[at + 1] == 'x' || token[at + 1] == 'X'))
+      base = 16, at += 2;
   }
   if (at == token.size()) return std::nullopt;
   const std::uint64_t limit = base != 10 ? std::numeric_limits<std::uint64_t>::max()
-                              : negative  ? std::uint64_t{1} << 63
-                                          : (std::uint64_t{1} << 63) - 1;
+                              : negative ? std::uint64_t{1} << 63
+                                         : (std::uint64_t{1} << 63) - 1;
   std::uint64_t magnitude = 0;
   for (; at < token.size(); ++at) {
     const auto digit = static_cast<unsigned>(digit_value(token[at]));
@@ -98,8 +104,7 @@ std::int64_t read_integer(TextStream& stream) {
 
   // A token still going on after its 255th byte is malformed, not cut in two.
   const bool too_long = length == max_number_token && !is_empty(stream) && current(stream) > std::byte{32};
-  const std::optional<std::int64_t> value =
-      too_long ? std::nullopt : convert_number(std::string_view(token, length));
+  const std::optional<std::int64_t> value = too_long ? std::nullopt : convert_number(std::string_view(token, length));
   if (!value) {
     pending_error_code = error_code::invalid_input;
     return 0;

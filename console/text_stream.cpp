@@ -21,15 +21,19 @@ struct StandardStreams {
 thread_local StandardStreams streams;
 
 bool is_standard_handle(platform::Handle handle) {
-  return std::find(std::begin(standard_handles), std::end(standard_handles), handle) !=
-         std::end(standard_handles);
+  return std::find(std::begin(standard_handles), std::end(standard_handles), handle) != std::end(standard_handles);
 }
 
 // Console output code pages on which a short write counts as complete: the
 // console reports characters there, not bytes.
 bool counts_characters(std::uint16_t code_page) {
   switch (code_page) {
-    case 1200: case 1201: case 12000: case 12001: case 65000: case 65001: return true;
+    case 1200:
+    case 1201:
+    case 12000:
+    case 12001:
+    case 65000:
+    case 65001: return true;
     default: return false;
   }
 }
@@ -76,9 +80,8 @@ void append(TextStream& stream, const char* bytes, std::size_t count) {
 }
 
 void append_spaces(TextStream& stream, std::int64_t count) {
-  static constexpr char spaces[32] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                                      ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                                      ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  static constexpr char spaces[32] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                      ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
   while (count > 0) {
     const auto part = static_cast<std::size_t>(std::min<std::int64_t>(count, sizeof spaces));
     append(stream, spaces, part);
@@ -91,8 +94,7 @@ void append_spaces(TextStream& stream, std::int64_t count) {
 bool item_may_write(const TextStream& stream) {
   if (pending_error_code != 0) return false;
   if (stream.mode == StreamMode::output) return true;
-  pending_error_code =
-      stream.mode == StreamMode::input ? error_code::not_open_for_output : error_code::file_not_open;
+  pending_error_code = stream.mode == StreamMode::input ? error_code::not_open_for_output : error_code::file_not_open;
   return false;
 }
 
@@ -123,9 +125,8 @@ std::uint16_t resolve_code_page(std::uint16_t tag) {
 
 // Code pages on which the OS accepts no conversion flags.
 bool takes_no_flags(std::uint16_t code_page) {
-  return code_page == 42 || (code_page >= 50220 && code_page <= 50222) || code_page == 50225 ||
-         code_page == 50227 || code_page == 50229 || (code_page >= 57002 && code_page <= 57011) ||
-         code_page == 65000 || code_page == 65001;
+  return code_page == 42 || (code_page >= 50220 && code_page <= 50222) || code_page == 50225 || code_page == 50227 ||
+         code_page == 50229 || (code_page >= 57002 && code_page <= 57011) || code_page == 65000 || code_page == 65001;
 }
 
 void append_converted(TextStream& stream, const DynamicText& text, std::uint16_t from, std::uint16_t to) {
@@ -139,7 +140,8 @@ void append_converted(TextStream& stream, const DynamicText& text, std::uint16_t
   const std::size_t converted_length = platform::wide_to_multibyte(to, wide.get(), wide_length, nullptr, 0);
   if (converted_length == 0) return;
   const auto converted = std::make_unique<char[]>(converted_length);
-  const std::size_t written = platform::wide_to_multibyte(to, wide.get(), wide_length, converted.get(), converted_length);
+  const std::size_t written =
+      platform::wide_to_multibyte(to, wide.get(), wide_length, converted.get(), converted_length);
   append(stream, converted.get(), written);
 }
 

@@ -47,10 +47,10 @@ std::uint16_t console_output_code_page();
 // Conversion through UTF-16. Both return the number of units (or bytes)
 // written, at most `capacity`; with a null destination they return the number
 // needed. 0 means the conversion yields nothing.
-std::size_t multibyte_to_wide(std::uint16_t code_page, bool precomposed, const char* bytes,
-                              std::size_t length, char16_t* wide, std::size_t capacity);
-std::size_t wide_to_multibyte(std::uint16_t code_page, const char16_t* wide, std::size_t length,
-                              char* bytes, std::size_t capacity);
+std::size_t multibyte_to_wide(std::uint16_t code_page, bool precomposed, const char* bytes, std::size_t length,
+                              char16_t* wide, std::size_t capacity);
+std::size_t wide_to_multibyte(std::uint16_t code_page, const char16_t* wide, std::size_t length, char* bytes,
+                              std::size_t capacity);
 
 // The highest address of the calling thread's stack (one past its top).
 std::uintptr_t stack_top();

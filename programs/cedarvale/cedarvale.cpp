@@ -13,6 +13,7 @@ std::int32_t N = 0;
 std::int32_t I = 0;
 bool TROUVE = false;
 
+// clang-format off
 void main() {
   write_text(0, standard_output(), "n = "); check();
   end_write(standard_output()); check();
@@ -34,6 +35,7 @@ void main() {
 
   skip_line(standard_input()); check();
 }
+// clang-format on
 
 }  // namespace cedarvale
 

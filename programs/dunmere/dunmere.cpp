@@ -15,6 +15,7 @@ std::int32_t I = 0;
 bool TROUVE = false;
 std::int64_t SOMME = 0;  // 64 bits: the sum of a 32-bit range does not wrap
 
+// clang-format off
 void main() {
   write_text(0, standard_output(), "Entrer n = "); check();
   end_write(standard_output()); check();
@@ -65,6 +66,7 @@ void main() {
 
   skip_line(standard_input()); check();
 }
+// clang-format on
 
 }  // namespace dunmere
 

@@ -56,7 +56,8 @@ Transfer write(Handle handle, const std::byte* bytes, std::uint32_t size) {
     state().write_outcomes.pop_front();
   }
   if (outcome.error != 0) return {false, 0, outcome.error};
-  const auto taken = outcome.count < 0 ? size : std::min<std::uint32_t>(size, static_cast<std::uint32_t>(outcome.count));
+  const auto taken =
+      outcome.count < 0 ? size : std::min<std::uint32_t>(size, static_cast<std::uint32_t>(outcome.count));
   state().writes.push_back({handle, std::string(reinterpret_cast<const char*>(bytes), taken)});
   return {true, taken, 0};
 }

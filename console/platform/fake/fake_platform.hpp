@@ -35,8 +35,8 @@ struct State {
   Handle handles[3] = {100, 101, 102};  // input, output, error
   std::vector<WriteCall> writes;
   std::deque<WriteOutcome> write_outcomes;  // default: every byte taken
-  std::deque<ReadOutcome> reads;           // exhausted: end of input
-  std::vector<std::uint32_t> read_sizes;   // size asked by each read request
+  std::deque<ReadOutcome> reads;            // exhausted: end of input
+  std::vector<std::uint32_t> read_sizes;    // size asked by each read request
   std::set<Handle> consoles;
   std::uint16_t ansi = 1252, oem = 850, console_input = 850, console_output = 850;
   int conversions = 0;  // multibyte_to_wide calls

@@ -23,13 +23,19 @@ struct CharacterSet {
 };
 
 constexpr CharacterSet character_sets[] = {
-    {65001, "UTF-8"},      {20127, "ANSI_X3.4-1968"}, {1200, "UTF-16LE"},   {1201, "UTF-16BE"},
-    {12000, "UTF-32LE"},   {12001, "UTF-32BE"},       {28591, "ISO-8859-1"}, {28592, "ISO-8859-2"},
-    {28595, "ISO-8859-5"}, {28597, "ISO-8859-7"},     {28605, "ISO-8859-15"}, {20866, "KOI8-R"},
-    {21866, "KOI8-U"},     {1250, "CP1250"},          {1251, "CP1251"},     {1252, "CP1252"},
-    {437, "CP437"},        {850, "CP850"},            {866, "CP866"},       {932, "CP932"},
-    {936, "GBK"},          {949, "CP949"},            {950, "BIG5"},        {51932, "EUC-JP"},
-    {51949, "EUC-KR"},     {54936, "GB18030"},
+    {65001, "UTF-8"},       {20127, "ANSI_X3.4-1968"},
+    {1200, "UTF-16LE"},     {1201, "UTF-16BE"},
+    {12000, "UTF-32LE"},    {12001, "UTF-32BE"},
+    {28591, "ISO-8859-1"},  {28592, "ISO-8859-2"},
+    {28595, "ISO-8859-5"},  {28597, "ISO-8859-7"},
+    {28605, "ISO-8859-15"}, {20866, "KOI8-R"},
+    {21866, "KOI8-U"},      {1250, "CP1250"},
+    {1251, "CP1251"},       {1252, "CP1252"},
+    {437, "CP437"},         {850, "CP850"},
+    {866, "CP866"},         {932, "CP932"},
+    {936, "GBK"},           {949, "CP949"},
+    {950, "BIG5"},          {51932, "EUC-JP"},
+    {51949, "EUC-KR"},      {54936, "GB18030"},
 };
 constexpr std::uint16_t ascii_code_page = 20127;
 constexpr std::uint16_t utf16_code_page = 1200;
@@ -103,17 +109,17 @@ std::uint16_t console_output_code_page() { return locale_code_page(); }
 
 // The precomposed flag has no counterpart here: iconv keeps the characters as
 // they come.
-std::size_t multibyte_to_wide(std::uint16_t code_page, bool, const char* bytes, std::size_t length,
-                              char16_t* wide, std::size_t capacity) {
+std::size_t multibyte_to_wide(std::uint16_t code_page, bool, const char* bytes, std::size_t length, char16_t* wide,
+                              std::size_t capacity) {
   static constexpr char replacement_character[] = "\xFD\xFF";  // U+FFFD, little-endian
-  return convert(code_page, utf16_code_page, bytes, length, {replacement_character, 2},
-                 reinterpret_cast<char*>(wide), capacity * 2) / 2;
+  return convert(code_page, utf16_code_page, bytes, length, {replacement_character, 2}, reinterpret_cast<char*>(wide),
+                 capacity * 2) /
+         2;
 }
 
 std::size_t wide_to_multibyte(std::uint16_t code_page, const char16_t* wide, std::size_t length, char* bytes,
                               std::size_t capacity) {
-  return convert(utf16_code_page, code_page, reinterpret_cast<const char*>(wide), length * 2, "?", bytes,
-                 capacity);
+  return convert(utf16_code_page, code_page, reinterpret_cast<const char*>(wide), length * 2, "?", bytes, capacity);
 }
 
 }  // namespace console::platform
