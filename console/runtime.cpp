@@ -28,19 +28,19 @@ void write_report_line(TextStream& stream, ConstantText text) {
 }
 
 // One back-trace line per caller, following the saved frame references from
-// the error frame outwards.
-[[gnu::noinline]] void write_frame_walk(TextStream& stream, std::uintptr_t frame) {
+// the error frame outwards; `address` lies in the routine of `frame`.
+[[gnu::noinline]] void write_frame_walk(TextStream& stream, std::uintptr_t frame, std::uintptr_t address) {
   const int limit = stream.flush != nullptr ? 9 : 257;  // a flush means a standard handle
   auto walker = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
   const std::uintptr_t top = platform::stack_top();
   for (int lines = 0;;) {
     if (frame <= walker || frame >= top) return;
     walker = frame;
-    const auto* slots = reinterpret_cast<const std::uintptr_t*>(frame);
-    const std::uintptr_t return_address = slots[1];
-    frame = slots[0];
-    if (return_address == 0) return;
-    write_report_line(stream, backtrace_line(return_address));
+    const platform::CallerFrame caller = platform::caller_frame(frame, address);
+    frame = caller.frame;
+    address = caller.return_address;
+    if (address == 0) return;
+    write_report_line(stream, backtrace_line(address));
     if (frame == 0 || ++lines == limit) return;
   }
 }
@@ -54,7 +54,7 @@ void write_exit_report() {
   append_hex(address, error_record.address);
   write_report_line(stream, address);
   write_report_line(stream, backtrace_line(error_record.address));
-  write_frame_walk(stream, error_record.frame);
+  write_frame_walk(stream, error_record.frame, error_record.address);
   end_write_line(stream);
 }
 

@@ -55,6 +55,15 @@ std::size_t wide_to_multibyte(std::uint16_t code_page, const char16_t* wide, std
 // The highest address of the calling thread's stack (one past its top).
 std::uintptr_t stack_top();
 
+// One step out of a frame: the return address into the caller and the
+// caller's frame reference, for the frame `frame` of the routine that holds
+// `address`. Both are 0 when the step cannot be made.
+struct CallerFrame {
+  std::uintptr_t return_address;
+  std::uintptr_t frame;
+};
+CallerFrame caller_frame(std::uintptr_t frame, std::uintptr_t address);
+
 // Ends the process at once with the given status; nothing runs after it.
 [[noreturn]] void exit_process(int status);
 

@@ -92,6 +92,12 @@ std::uintptr_t stack_top() {
   return reinterpret_cast<std::uintptr_t>(base) + size;
 }
 
+// Frames form a chain: the caller's frame reference, then the return address.
+CallerFrame caller_frame(std::uintptr_t frame, std::uintptr_t) {
+  const auto* slots = reinterpret_cast<const std::uintptr_t*>(frame);
+  return {slots[1], slots[0]};
+}
+
 void exit_process(int status) { _exit(status); }
 
 }  // namespace console::platform
