@@ -98,6 +98,8 @@ CallerFrame caller_frame(std::uintptr_t frame, std::uintptr_t) {
   return {slots[1], slots[0]};
 }
 
-void exit_process(int status) { _exit(status); }
+// The exit status holds 8 bits here: a code that does not fit ends the
+// process with 255, never with a status that could read as success.
+void exit_process(int status) { _exit(status >= 0 && status <= 255 ? status : 255); }
 
 }  // namespace console::platform
