@@ -23,6 +23,7 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -mconsole")
 # Test programs run under Wine, in a private prefix inside the build tree and
 # without Wine's own diagnostics on standard error.
 find_program(WINE_PROGRAM NAMES wine64 wine)
+find_program(WINESERVER_PROGRAM NAMES wineserver)
 set(WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
 set(WINE_ENVIRONMENT WINEPREFIX=${WINE_PREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
 set(CMAKE_CROSSCOMPILING_EMULATOR env ${WINE_ENVIRONMENT} ${WINE_PROGRAM})

@@ -6,7 +6,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from harness import ProgramTestCase, command, run
+from harness import RUNNER, ProgramTestCase, command, run
 
 PRIME_PROGRAMS = ("birchfold", "cedarvale")
 READ_N = "read_integer(standard_input(), N); check();"
@@ -154,6 +154,10 @@ class FailingStreamTests(ProgramTestCase):
 
     def test_standard_input_unreadable(self):
         rows = [("closed", 6), ("a directory", 5)]
+        if RUNNER:
+            # Wine puts a file of its own at a closed descriptor 0, and fails
+            # both reads with ERROR_INVALID_FUNCTION, which maps to itself.
+            rows = [("closed", 1), ("a directory", 1)]
         for kind, code in rows:
             with self.subTest(input=kind):
                 if kind == "closed":
@@ -198,6 +202,7 @@ class InteractiveTests(ProgramTestCase):
                     process.stderr.close()
 
     @unittest.skipUnless(shutil.which("strace"), "strace is not installed")
+    @unittest.skipIf(RUNNER, "the emulator's own requests stand between the program and the system calls")
     def test_one_write_call_per_statement(self):
         with tempfile.NamedTemporaryFile() as trace:
             got = subprocess.run(["strace", "-f", "-e", "trace=write", "-o", trace.name] + command("birchfold"),
