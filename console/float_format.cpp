@@ -43,7 +43,7 @@ std::string general_form(double value, FormatSettings settings) {
   const char separator = settings.decimal_separator;
   std::string result = negative ? "-" : "";
   // Trailing zeros of the fraction go, then a separator left last.
-  auto trim_fraction = [&result, separator](std::size_t separator_at) {
+  auto trim_fraction = [&result](std::size_t separator_at) {
     while (result.size() > separator_at + 1 && result.back() == '0') result.pop_back();
     if (result.size() == separator_at + 1) result.pop_back();
   };
