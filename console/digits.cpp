@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
+#include <cstring>
 
 namespace console::digits {
 
@@ -13,6 +13,29 @@ constexpr CachedPower cached_powers[cached_power_count] = {
 };
 constexpr int first_cached_power = -450;
 constexpr int cached_power_step = 18;
+
+constexpr std::uint64_t powers_of_10[20] = {
+    1u,
+    10u,
+    100u,
+    1000u,
+    10000u,
+    100000u,
+    1000000u,
+    10000000u,
+    100000000u,
+    1000000000u,
+    10000000000u,
+    100000000000u,
+    1000000000000u,
+    10000000000000u,
+    100000000000000u,
+    1000000000000000u,
+    10000000000000000u,
+    100000000000000000u,
+    1000000000000000000u,
+    10000000000000000000u,
+};
 
 // log10(2), as the binary64 value with bits 3FD34413509F79FF.
 constexpr double log10_of_2 = 0.3010299956639812;
@@ -51,7 +74,10 @@ struct Scaled {
 
 Scaled scale(std::uint64_t f, int e) {
   if (e >= -61 && e <= 0) return {f, e, 0};
-  const int k = static_cast<int>(std::ceil(static_cast<double>(-61 - e) * log10_of_2));
+  // k is the ceiling of the binary64 product.
+  const double product = static_cast<double>(-61 - e) * log10_of_2;
+  int k = static_cast<int>(product);
+  if (k < product) ++k;
   int index = 0;
   if (k > first_cached_power) {
     // Ceiling of (k + 450) / 18 for a positive numerator.
@@ -59,9 +85,9 @@ Scaled scale(std::uint64_t f, int e) {
     index = std::min(index, cached_power_count - 1);
   }
   const CachedPower& power = cached_powers[index];
-  const unsigned __int128 product = static_cast<unsigned __int128>(f) * power.f;
-  const auto high = static_cast<std::uint64_t>(product >> 64);
-  const auto low = static_cast<std::uint64_t>(product);
+  const unsigned __int128 wide = static_cast<unsigned __int128>(f) * power.f;
+  const auto high = static_cast<std::uint64_t>(wide >> 64);
+  const auto low = static_cast<std::uint64_t>(wide);
   return {high + (low >> 63), e + power.e + 64, first_cached_power + cached_power_step * index};
 }
 
@@ -72,13 +98,15 @@ void extract_digits(const Scaled& scaled, DigitBuffer& buffer) {
   std::uint64_t integer = scaled.f >> width;
   std::uint64_t fraction = scaled.f & ((std::uint64_t{1} << width) - 1);
 
-  std::uint8_t reversed[20];
-  int count = 0;
-  do {
-    reversed[count++] = static_cast<std::uint8_t>(integer % 10);
-    integer /= 10;
-  } while (integer != 0);
-  for (int at = 0; at < count; ++at) buffer.digit[at] = reversed[count - 1 - at];
+  int count = 1;
+  while (count < 20 && integer >= powers_of_10[count]) ++count;
+  for (int at = count - 1; at > 0; at -= 2) {
+    const auto pair = static_cast<std::uint8_t>(integer % 100);
+    integer /= 100;
+    buffer.digit[at] = pair % 10;
+    buffer.digit[at - 1] = pair / 10;
+  }
+  if (count % 2 != 0) buffer.digit[0] = static_cast<std::uint8_t>(integer);
   buffer.n = buffer.before_point = count;
 
   // R * 10 / 2^w as R * 5 / 2^(w - 1): the fraction narrows by one bit a
@@ -133,43 +161,30 @@ void second_rounding(DigitBuffer& buffer, int significant) {
   if (up) round_up(buffer, significant);
 }
 
-class Layout {
- public:
-  explicit Layout(int width) : width_(width) {}
-  void put(char byte) { bytes_[length_++] = byte; }
-  void put(const char* text) {
-    while (*text != '\0') put(*text++);
-  }
-  // Right-aligns what was put in the width.
-  ShortText finish() const {
-    ShortText text;
-    for (int pad = width_ - length_; pad > 0; --pad) text += ' ';
-    text += std::string_view(bytes_, static_cast<std::size_t>(length_));
-    return text;
-  }
-
- private:
-  int width_;
-  char bytes_[32];
-  int length_ = 0;
-};
-
 }  // namespace
 
 const CachedPower& cached_power(int index) { return cached_powers[index]; }
 
-ShortText generate(double value, int width) {
-  width = std::clamp(width, 0, static_cast<int>(max_short_text));
+GeneratedText generate(double value, int width) {
+  width = std::clamp(width, 0, 255);
   const int significant = std::clamp(width - 7, 2, 17);
   const auto bits = std::bit_cast<std::uint64_t>(value);
   const bool negative = (bits >> 63) != 0;
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
 
-  Layout layout(width);
+  GeneratedText text;
+  // Right-aligns `length` bytes in the width; returns where they go.
+  auto place = [&text, width](int length) {
+    const int total = std::max(width, length);
+    std::memset(text.bytes_, ' ', static_cast<std::size_t>(total - length));
+    text.length_ = static_cast<std::uint8_t>(total);
+    return text.bytes_ + (total - length);
+  };
   if (biased == 0x7FF) {
-    layout.put(fraction != 0 ? "Nan" : negative ? "-Inf" : "+Inf");
-    return layout.finish();
+    const std::string_view special = fraction != 0 ? "Nan" : negative ? "-Inf" : "+Inf";
+    std::memcpy(place(static_cast<int>(special.size())), special.data(), special.size());
+    return text;
   }
 
   DigitBuffer buffer;
@@ -192,17 +207,19 @@ ShortText generate(double value, int width) {
     exponent = buffer.before_point - scaled.power - 1;
   }
 
-  layout.put(negative ? '-' : ' ');
-  layout.put(buffer.n > 0 ? static_cast<char>('0' + buffer.digit[0]) : '0');
-  layout.put('.');
-  for (int at = 1; at < significant; ++at) layout.put(at < buffer.n ? static_cast<char>('0' + buffer.digit[at]) : '0');
-  layout.put('E');
-  layout.put(exponent < 0 ? '-' : '+');
-  const int magnitude = exponent < 0 ? -exponent : exponent;  // at most 324
-  layout.put(static_cast<char>('0' + magnitude / 100));
-  layout.put(static_cast<char>('0' + magnitude / 10 % 10));
-  layout.put(static_cast<char>('0' + magnitude % 10));
-  return layout.finish();
+  // Sign position, d.ddd…, "E", the exponent sign and 3 digits: |X| <= 324.
+  char* out = place(significant + 7);
+  *out++ = negative ? '-' : ' ';
+  *out++ = buffer.n > 0 ? static_cast<char>('0' + buffer.digit[0]) : '0';
+  *out++ = '.';
+  for (int at = 1; at < significant; ++at) *out++ = at < buffer.n ? static_cast<char>('0' + buffer.digit[at]) : '0';
+  *out++ = 'E';
+  *out++ = exponent < 0 ? '-' : '+';
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  *out++ = static_cast<char>('0' + magnitude / 100);
+  *out++ = static_cast<char>('0' + magnitude / 10 % 10);
+  *out = static_cast<char>('0' + magnitude % 10);
+  return text;
 }
 
 }  // namespace console::digits

@@ -26,7 +26,7 @@ bool is_quote(char c) { return c == '"' || c == '\''; }
 // ---- The general form: 15 significant digits, positional or exponent. ----
 
 std::string general_form(double value, FormatSettings settings) {
-  const ShortText generated = digits::generate(value, 22);
+  const digits::GeneratedText generated = digits::generate(value, 22);
   std::string_view text = generated.view();
   text.remove_prefix(text.find_first_not_of(' '));
   if (text.find('.') == std::string_view::npos) return std::string(text);  // "+Inf", "-Inf", "Nan"
@@ -103,7 +103,7 @@ struct DecimalRecord {
 };
 
 DecimalRecord decimal_record(double value) {
-  const ShortText generated = digits::generate(value, 25);
+  const digits::GeneratedText generated = digits::generate(value, 25);
   std::string_view text = generated.view();
   text.remove_prefix(text.find_first_not_of(' '));
   DecimalRecord record;
