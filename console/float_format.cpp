@@ -77,14 +77,12 @@ std::string general_form(double value, FormatSettings settings) {
     result += digits;
     trim_fraction(separator_at);
   }
-  if (result.empty() || result == "-") result.assign(1, '0');
-
-  // No "-" in front of a text that shows no nonzero digit.
-  const bool shows_nothing = std::all_of(result.begin() + 1, result.end(), [&settings](char c) {
+  // No "-" in front of a text that shows no nonzero digit. At most 22
+  // characters result, so the text is never longer than 40.
+  auto shows_nothing = [&settings](char c) {
     return c == '0' || c == '+' || c == 'E' || c == settings.decimal_separator || c == settings.thousand_separator;
-  });
-  if (result.front() == '-' && shows_nothing) result.erase(0, 1);
-  if (result.size() > 40) result.resize(40);
+  };
+  if (negative && std::all_of(result.begin() + 1, result.end(), shows_nothing)) result.erase(0, 1);
   return result;
 }
 
@@ -329,10 +327,8 @@ std::optional<PatternSections> split_sections(std::string_view pattern) {
     }
     if (pattern[at] != ';') continue;
     if (++separators == 4) return std::nullopt;
-    if (separators <= 3) {
-      sections.section[sections.count++] = pattern.substr(start, at - start);
-      start = at + 1;
-    }
+    sections.section[sections.count++] = pattern.substr(start, at - start);
+    start = at + 1;
   }
   if (separators < 3) sections.section[sections.count++] = pattern.substr(start);
   return sections;
