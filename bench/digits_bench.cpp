@@ -55,7 +55,7 @@ struct Conversion {
   std::size_t (*convert)(double);
 };
 const Conversion conversions[] = {
-    {"generate(v,25)", generate25}, {"generate(v,22)", generate22}, {"format(\"0\",v)", format_zero},
+    {"generate(v,25)", generate25},   {"generate(v,22)", generate22},  {"format(\"0\",v)", format_zero},
     {"to_chars(sci,16)", to_chars16}, {"snprintf(%.16E)", snprintf16},
 };
 
@@ -87,9 +87,11 @@ void run(benchmark::State& state, const std::vector<double>* values, std::size_t
 // Keeps ns per call of every run for the ratio table.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) ns_per_call[r.benchmark_name()] = r.GetAdjustedRealTime() / r.counters.at("calls");
+      if (r.run_type == Run::RT_Iteration)
+        ns_per_call[r.benchmark_name()] = r.GetAdjustedRealTime() / r.counters.at("calls");
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> ns_per_call;
@@ -101,7 +103,8 @@ int main(int argc, char** argv) {
   if (!outputs_agree()) return 1;
   for (int set = 0; set < 2; ++set)
     for (const Conversion& c : conversions)
-      benchmark::RegisterBenchmark((std::string(set_names[set]) + "/" + c.name).c_str(), run, &value_sets[set], c.convert)
+      benchmark::RegisterBenchmark((std::string(set_names[set]) + "/" + c.name).c_str(), run, &value_sets[set],
+                                   c.convert)
           ->Unit(benchmark::kNanosecond);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
