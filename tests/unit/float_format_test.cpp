@@ -74,20 +74,23 @@ TEST(FormatZero, FactorialTable) {
 // Every factorial: the exact whole number up to 18!, then the value
 // correctly rounded to 15 digits, trailing zeros removed, in exponent form.
 TEST(FormatZero, EveryFactorial) {
-  std::uint64_t exact = 1;
-  for (int n = 0; n <= 170; ++n) {
-    if (n > 0 && n <= 18) exact *= static_cast<std::uint64_t>(n);
-    std::string expected;
-    if (n <= 18) {
-      expected = std::to_string(exact);
-    } else {
-      const test::Decimal decimal = test::correctly_rounded(test::factorials()[n], 15);
-      const std::string digits = decimal.digits.substr(0, decimal.digits.find_last_not_of('0') + 1);
-      expected = digits.substr(0, 1);
-      if (digits.size() > 1) expected.append(",").append(digits, 1);
-      expected.append("E").append(std::to_string(decimal.exponent));
+  for (const FormatSettings settings : {point, comma}) {
+    std::uint64_t exact = 1;
+    for (int n = 0; n <= 170; ++n) {
+      if (n > 0 && n <= 18) exact *= static_cast<std::uint64_t>(n);
+      std::string expected;
+      if (n <= 18) {
+        expected = std::to_string(exact);
+      } else {
+        const test::Decimal decimal = test::correctly_rounded(test::factorials()[n], 15);
+        const std::string digits = decimal.digits.substr(0, decimal.digits.find_last_not_of('0') + 1);
+        expected = digits.substr(0, 1);
+        if (digits.size() > 1) expected.append(1, settings.decimal_separator).append(digits, 1);
+        expected.append("E").append(std::to_string(decimal.exponent));
+      }
+      EXPECT_EQ(formatted("0", test::factorials()[n], settings), expected)
+          << n << "! with " << settings.decimal_separator;
     }
-    EXPECT_EQ(formatted("0", test::factorials()[n], comma), expected) << n << "!";
   }
 }
 
