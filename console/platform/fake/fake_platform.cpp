@@ -108,6 +108,12 @@ std::size_t wide_to_multibyte(std::uint16_t code_page, const char16_t* wide, std
   return count;
 }
 
+void locale_separators(LocaleItem& decimal, LocaleItem& thousands) {
+  ++state().locale_reads;
+  decimal = state().decimal_separator;
+  thousands = state().thousand_separator;
+}
+
 std::uintptr_t stack_top() { return std::numeric_limits<std::uintptr_t>::max(); }
 
 // Frames form a chain: the caller's frame reference, then the return address.

@@ -41,6 +41,9 @@ struct State {
   std::uint16_t ansi = 1252, oem = 850, console_input = 850, console_output = 850;
   int conversions = 0;  // multibyte_to_wide calls
   std::vector<bool> precomposed_flags;
+  LocaleItem decimal_separator{true, "."};
+  LocaleItem thousand_separator{true, ","};
+  int locale_reads = 0;  // locale_separators calls
 };
 
 State& state();
