@@ -1,5 +1,6 @@
 #include "console/exceptions.hpp"
 
+#include <forward_list>
 #include <string_view>
 #include <utility>
 
@@ -78,15 +79,17 @@ constexpr InOutMessage in_out_messages[] = {
 constexpr std::string_view unknown_error_prefix = "Unknown Run-Time error : ";
 constexpr std::string_view external_exception_prefix = "External exception ";
 
+// Every object the conversion makes: none is released before the process ends.
+std::forward_list<ExceptionObject> made_objects;
 ExceptionObject* out_of_memory = nullptr;
 ExceptionObject* invalid_pointer = nullptr;
 
 ExceptionObject* make_object(std::string_view class_name, std::string message, std::int32_t code = 0) {
-  auto* object = new ExceptionObject;
-  object->class_name += class_name;
-  object->message = std::move(message);
-  object->code = code;
-  return object;
+  ExceptionObject& object = made_objects.emplace_front();
+  object.class_name += class_name;
+  object.message = std::move(message);
+  object.code = code;
+  return &object;
 }
 
 const ConversionRow* conversion_row(std::int32_t code) {

@@ -1,0 +1,110 @@
+"""Hardware faults and run-time errors as exceptions: the fault probe and ashgrove."""
+import os
+import re
+import subprocess
+import tempfile
+import unittest
+from pathlib import Path
+
+from harness import ADDRESS, ProgramTestCase, run
+
+PROBE_SOURCE = Path(__file__).resolve().parents[1] / "probes" / "fault_probe" / "fault_probe.cpp"
+ASHGROVE_SOURCE = Path(os.environ.get("PROGRAM_SOURCE_DIR", Path(__file__).resolve().parents[2] / "programs")) \
+    / "ashgrove" / "ashgrove.cpp"
+
+CALLER_LINES = rb"(?:  \$" + ADDRESS + rb"[^\r\n]*\r\n)*"
+
+# Fault selector of the probe, its statement, the run-time error code and, once
+# converted, the class line.
+PROBE_FAULTS = [
+    (1, "QUOTIENT = 100 / ZERO;", 200, b"EDivByZero: Division by zero"),
+    (2, "*NOWHERE = 1;", 216, b"EAccessViolation: Access violation"),
+    (3, None, 202, b"EStackOverflow: Stack overflow"),  # faults deep in descend
+    (4, "__builtin_trap();", 216, b"EAccessViolation: Access violation"),  # illegal instruction, -216
+    (5, 'asm volatile("hlt");', 218, b"EPrivilege: Privileged instruction"),
+    (6, "REAL = LARGE * LARGE;", 205, b"EOverflow: Floating point overflow"),
+    (7, "REAL = 1.0 / REAL_ZERO;", 208, b"EZeroDivide: Floating point division by zero"),
+    (8, "REAL = REAL_ZERO / REAL_ZERO;", 207, b"EInvalidOp: Invalid floating point operation"),
+]
+
+READ_N = "read_integer(standard_input(), N); check();"
+RANGE = "check_range(N >= 0); check();"
+PRODUCT = "F = static_cast<double>(I) * F;"
+PROMPT_END = 'end_write(standard_output()); check();'
+
+
+def source_line(source, statement):
+    lines = source.read_text(encoding="utf-8").splitlines()
+    found = [number for number, text in enumerate(lines, 1) if statement in text]
+    assert found, f"{statement!r} is not in {source.name}"
+    return found[0]
+
+
+def factorial_line(n, decimal_separator="."):
+    """The result line for n: the binary64 product in the order the program
+    computes it, as a whole number below 10^17, else in the general form."""
+    product = 1.0
+    for factor in range(1, n + 1):
+        product = factor * product
+    if product < 1e17:
+        return f"Factoriel = {int(product)}"
+    mantissa, exponent = f"{product:.14E}".split("E")
+    mantissa = mantissa.rstrip("0").rstrip(".").replace(".", decimal_separator)
+    return f"Factoriel = {mantissa}E{int(exponent)}"
+
+
+class ReportTestCase(ProgramTestCase):
+    def assert_location(self, line, address, source, statement):
+        """The back-trace line of `address`: address-only, or with the location of `statement`."""
+        self.assertTrue(line.startswith(b"  $" + address), line)
+        rest = line[3 + len(address):]
+        if statement is None:
+            return
+        where = f"  main,  line {source_line(source, statement)} of {source.name}".encode()
+        self.assertIn(rest, (b"", where), line)
+
+    def assert_exception_report(self, report, class_line, source, statement):
+        match = re.fullmatch(rb"An unhandled exception occurred at \$(" + ADDRESS + rb"):\r\n(.*?)\r\n([^\r\n]*)\r\n" +
+                             CALLER_LINES + rb"\r\n", report, re.S)
+        self.assertIsNotNone(match, report)
+        self.assertEqual(match.group(2), class_line)
+        self.assert_location(match.group(3), match.group(1), source, statement)
+        self.assertNotIn(b"Runtime error ", report)
+
+
+class FaultProbeTests(ReportTestCase):
+    def test_hardware_fault_report_on_standard_output(self):
+        for fault, statement, code, _ in PROBE_FAULTS:
+            with self.subTest(fault=fault):
+                got = run("fault_probe", f"{fault} 0\r\n".encode())
+                match = re.fullmatch(rb"Runtime error (\d+) at \$(" + ADDRESS + rb")\r\n([^\r\n]*)\r\n(" +
+                                     CALLER_LINES + rb")\r\nwaiting", got.stdout)
+                self.assertIsNotNone(match, got.stdout)
+                self.assertEqual(int(match.group(1)), code)
+                self.assert_location(match.group(3), match.group(2), PROBE_SOURCE, statement)
+                self.assertEqual(got.stderr, b"")
+                self.assertEqual(got.status, code)
+
+    def test_faults_through_the_exception_conversion(self):
+        faults = PROBE_FAULTS + [(9, "raise_exception(probe_object());", None, b"EProbeError: Raised by the program")]
+        for fault, statement, _, class_line in faults:
+            with self.subTest(fault=fault):
+                got = run("fault_probe", f"{fault} 1\r\n".encode())
+                self.assertEqual(got.stdout, b"waiting")
+                self.assert_exception_report(got.stderr, class_line, PROBE_SOURCE, statement)
+                self.assertEqual(got.status, 217)
+
+    def test_raised_object_without_the_conversion_is_reported_as_an_exception(self):
+        got = run("fault_probe", b"9 0\r\n")
+        self.assert_exception_report(got.stderr, b"EProbeError: Raised by the program", PROBE_SOURCE,
+                                     "raise_exception(probe_object());")
+        self.assertEqual(got.status, 217)
+
+    def test_fault_report_on_unusable_standard_output_keeps_the_code(self):
+        with open("/dev/full", "wb") as full:
+            got = run("fault_probe", b"1 0\r\n", stdout=full)
+        self.assertEqual(got.stderr, b"")
+        self.assertEqual(got.status, 200)
+
+if __name__ == "__main__":
+    unittest.main()
