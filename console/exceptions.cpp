@@ -119,11 +119,11 @@ std::string hex_digits(std::uint32_t value) {
 
 [[noreturn]] void raise_object(const ExceptionObject* object, std::uintptr_t address, std::uintptr_t frame) {
   install_exception_report(write_unhandled_exception_report);
-  ActiveException exception;
+  ActiveException& exception = begin_active_exception();
   exception.object = object;
   exception.address = address;
   record_callers(exception, 0, frame);
-  raise_active_exception(exception);
+  raise_active_exception();
 }
 
 [[noreturn]] void convert_runtime_error(std::int32_t code, std::uintptr_t address, std::uintptr_t frame) {

@@ -55,6 +55,7 @@ constexpr std::int32_t no_sse_flag = -255;
 constexpr std::int32_t exception_exit_status = 217;
 
 thread_local ActiveException active;
+thread_local bool handling = false;  // between begin_active_exception and the raise
 thread_local bool raised = false;
 thread_local bool reporting = false;
 FaultConversion fault_conversion = nullptr;
@@ -62,7 +63,7 @@ ExceptionReport exception_report = nullptr;
 std::terminate_handler previous_terminate = nullptr;
 
 std::int32_t exit_status_of(const ActiveException& exception) {
-  return exception.object != nullptr ? exception_exit_status : exception.code;
+  return exception.object != nullptr || fault_conversion != nullptr ? exception_exit_status : exception.code;
 }
 
 struct Recording {
@@ -108,6 +109,7 @@ std::int32_t classify_fault(const platform::Fault& fault) {
 }
 
 void install_fault_handling() {
+  handling = false;
   raised = false;
   reporting = false;
   platform::install_fault_handler(handle_fault);
@@ -115,15 +117,14 @@ void install_fault_handling() {
 }
 
 void handle_fault(const platform::Fault& fault) {
-  if (raised) platform::exit_process(exit_status_of(active));
+  ActiveException& exception = begin_active_exception();
   const std::int32_t signed_code = classify_fault(fault);
   if (signed_code < 0) load_floating_point_setting();
-  ActiveException exception;
   exception.code = signed_code < 0 ? -signed_code : signed_code;
   if (fault_conversion != nullptr) exception.object = fault_conversion(exception.code, fault.os_code);
   exception.address = fault.instruction;
   record_callers(exception, fault.instruction, 0);
-  raise_active_exception(exception);
+  raise_active_exception();
 }
 
 void record_callers(ActiveException& exception, std::uintptr_t from, std::uintptr_t starting_frame) {
@@ -132,9 +133,15 @@ void record_callers(ActiveException& exception, std::uintptr_t from, std::uintpt
   platform::walk_stack(from, record_caller, &recording);
 }
 
-void raise_active_exception(const ActiveException& exception) {
-  if (raised) platform::exit_process(exit_status_of(active));
-  active = exception;
+ActiveException& begin_active_exception() {
+  if (handling || raised) platform::exit_process(exit_status_of(active));
+  handling = true;
+  active = {};
+  return active;
+}
+
+void raise_active_exception() {
+  handling = false;
   raised = true;
   throw Unwinding{};
 }

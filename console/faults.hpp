@@ -43,10 +43,11 @@ void install_fault_handling();
 // `from` (0: of the caller), beyond `starting_frame` (0: any non-null frame).
 void record_callers(ActiveException& exception, std::uintptr_t from, std::uintptr_t starting_frame);
 
-// Makes `exception` the thread's active exception and unwinds to the start-up
-// wrapper. A second one, while the first is carried or reported, ends the
-// process at once.
-[[noreturn]] void raise_active_exception(const ActiveException& exception);
+// The thread's active exception, cleared, to be filled and raised. When one
+// is already being handled, carried or reported, ends the process at once.
+ActiveException& begin_active_exception();
+// Unwinds to the start-up wrapper with the active exception.
+[[noreturn]] void raise_active_exception();
 
 // The start-up wrapper's side: reports the active exception and halts, with
 // the fault's code or, for an exception object, 217.
