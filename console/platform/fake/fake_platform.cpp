@@ -116,6 +116,12 @@ void walk_stack(std::uintptr_t from, FrameVisitor visit, void* walk) {
     if (!visit(walk, frame)) return;
 }
 
+void locale_separators(LocaleItem& decimal, LocaleItem& thousands) {
+  ++state().locale_reads;
+  decimal = state().decimal_separator;
+  thousands = state().thousand_separator;
+}
+
 std::uintptr_t stack_top() { return std::numeric_limits<std::uintptr_t>::max(); }
 
 void exit_process(int status) { throw fake::Exit{status}; }

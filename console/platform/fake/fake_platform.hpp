@@ -44,6 +44,9 @@ struct State {
   FaultHandler fault_handler = nullptr;  // as installed
   std::vector<StackFrame> stack;         // the frames walk_stack visits, outwards
   std::uintptr_t walked_from = 0;        // `from` of the last walk
+  LocaleItem decimal_separator{true, "."};
+  LocaleItem thousand_separator{true, ","};
+  int locale_reads = 0;  // locale_separators calls
 };
 
 State& state();
