@@ -106,5 +106,97 @@ class FaultProbeTests(ReportTestCase):
         self.assertEqual(got.stderr, b"")
         self.assertEqual(got.status, 200)
 
+class AshgroveTests(ReportTestCase):
+    def assert_ends_with(self, got, class_line, statement, stdout=b"n = "):
+        self.assertEqual(got.stdout, stdout)
+        self.assert_exception_report(got.stderr, class_line, ASHGROVE_SOURCE, statement)
+        self.assertEqual(got.status, 217)
+
+    def test_factorials_0_to_170(self):
+        for n in range(171):
+            with self.subTest(n=n):
+                got = run("ashgrove", f"{n}\r\n\r\n".encode())
+                self.assertEqual(got.stdout, b"n = " + factorial_line(n).encode() + b"\r\n")
+                self.assertEqual(got.stderr, b"")
+                self.assertEqual(got.status, 0)
+
+    def test_reference_rows(self):
+        rows = [(5, "Factoriel = 120"), (18, "Factoriel = 6402373705728000"), (19, "Factoriel = 1.21645100408832E17"),
+                (25, "Factoriel = 1.5511210043331E25"), (170, "Factoriel = 7.25741561530799E306")]
+        for n, line in rows:
+            self.assertEqual(factorial_line(n), line)
+
+    def test_input_that_ends_before_a_number_gives_1(self):
+        for typed in (b"", b"\r\n", b"\x1a"):
+            with self.subTest(typed=typed):
+                got = run("ashgrove", typed)
+                self.assertEqual(got.stdout, b"n = Factoriel = 1\r\n")
+                self.assertEqual(got.status, 0)
+
+    def test_overflowing_product_is_a_floating_point_overflow(self):
+        for typed in ("171", "172", "1000", "2147483647"):
+            with self.subTest(typed=typed):
+                got = run("ashgrove", f"{typed}\r\n\r\n".encode())
+                self.assert_ends_with(got, b"EOverflow: Floating point overflow", PRODUCT)
+
+    def test_bad_numbers(self):
+        rows = [
+            ("abc", b"EInOutError: Invalid input", READ_N),
+            ("12abc", b"EInOutError: Invalid input", READ_N),
+            ("4294967301", b"ERangeError: Range check error", READ_N),  # no longer cut to 5
+            ("2147483648", b"ERangeError: Range check error", READ_N),
+            ("-2147483649", b"ERangeError: Range check error", READ_N),
+            ("-1", b"ERangeError: Range check error", RANGE),
+            ("-3", b"ERangeError: Range check error", RANGE),
+            ("-2147483648", b"ERangeError: Range check error", RANGE),
+        ]
+        for typed, class_line, statement in rows:
+            with self.subTest(typed=typed):
+                got = run("ashgrove", f"{typed}\r\n\r\n".encode())
+                self.assert_ends_with(got, class_line, statement)
+
+    def test_standard_output_unusable(self):
+        with open("/dev/full", "wb") as full:
+            got = run("ashgrove", b"5\r\n\r\n", stdout=full)
+        self.assert_ends_with(got, b"EInOutError: Disk Full", PROMPT_END, stdout=None)
+        got = run("ashgrove", b"5\r\n\r\n", stdout=None, preexec_fn=lambda: os.close(1))
+        self.assert_ends_with(got, b"EInOutError: Disk Full", PROMPT_END, stdout=None)
+
+    def test_standard_output_and_error_unusable_still_end_with_217(self):
+        with open("/dev/full", "wb") as full:
+            got = run("ashgrove", b"5\r\n\r\n", stdout=full, stderr=full)
+        self.assertEqual(got.status, 217)
+
+        def close_both():
+            os.close(1)
+            os.close(2)
+
+        got = run("ashgrove", b"5\r\n\r\n", stdout=None, stderr=None, preexec_fn=close_both)
+        self.assertEqual(got.status, 217)
+
+    def test_standard_input_unreadable(self):
+        got = run("ashgrove", None, preexec_fn=lambda: os.close(0))
+        self.assert_ends_with(got, b"EInOutError: Invalid file handle", READ_N)
+        directory = os.open(tempfile.gettempdir(), os.O_RDONLY)
+        try:
+            got = run("ashgrove", directory)
+        finally:
+            os.close(directory)
+        self.assert_ends_with(got, b"EInOutError: Access denied", READ_N)
+
+    def test_comma_decimal_locale(self):
+        available = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
+        name = next((n for n in available if n.lower() in ("fr_fr.utf8", "fr_fr.utf-8")), None)
+        if name is None:
+            self.skipTest("no French locale installed")
+        env = dict(os.environ, LC_ALL=name)
+        for n in (19, 25, 170, 18, 0):
+            with self.subTest(n=n):
+                got = run("ashgrove", f"{n}\r\n\r\n".encode(), env=env)
+                self.assertEqual(got.stdout, b"n = " + factorial_line(n, ",").encode() + b"\r\n")
+                self.assertEqual(got.status, 0)
+        self.assertEqual(factorial_line(19, ","), "Factoriel = 1,21645100408832E17")
+
+
 if __name__ == "__main__":
     unittest.main()
