@@ -25,6 +25,7 @@ PROBE_FAULTS = [
     (6, "REAL = LARGE * LARGE;", 205, b"EOverflow: Floating point overflow"),
     (7, "REAL = 1.0 / REAL_ZERO;", 208, b"EZeroDivide: Floating point division by zero"),
     (8, "REAL = REAL_ZERO / REAL_ZERO;", 207, b"EInvalidOp: Invalid floating point operation"),
+    (10, None, 202, b"EStackOverflow: Stack overflow"),  # reported where unwinding stops
 ]
 
 READ_N = "read_integer(standard_input(), N); check();"

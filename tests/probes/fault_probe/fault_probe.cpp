@@ -35,6 +35,14 @@ int descend(int depth) {
   return descend(depth + 1) + frame[1];
 }
 
+// A clean-up around a call that the compiler takes as unable to throw: the
+// fault cannot unwind through it.
+int descend_under_clean_up() {
+  DynamicText held;
+  held.bytes.assign(static_cast<std::size_t>(FAULT) * 100, 'x');  // on the heap: released by the clean-up
+  return descend(0) + static_cast<int>(held.bytes.size());
+}
+
 // clang-format off
 void main() {
   read_integer(standard_input(), FAULT); check();
@@ -51,6 +59,7 @@ void main() {
   if (FAULT == 7) REAL = 1.0 / REAL_ZERO;  // floating-point division by zero
   if (FAULT == 8) REAL = REAL_ZERO / REAL_ZERO;  // invalid floating-point operation
   if (FAULT == 9) raise_exception(probe_object());  // raised object
+  if (FAULT == 10) QUOTIENT = descend_under_clean_up();  // stack overflow, not unwound
 
   end_write(standard_output()); check();
 }
