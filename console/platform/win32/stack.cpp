@@ -1,10 +1,11 @@
-// The thread's stack and the frame walk on 64-bit Windows. Frames are not
+// The thread's stack, the frame walk and the unwind walk on 64-bit Windows. Frames are not
 // chained through their saved frame pointers here (the frame pointer sits
 // below the saved registers), so a step out of a frame goes through the
 // routine's unwind information.
 #include <windows.h>
 
 #include "console/platform/platform.hpp"
+#include "console/platform/win32/fault_context.hpp"
 
 namespace console::platform {
 
@@ -16,6 +17,26 @@ constexpr unsigned frame_register_rbp = 5;
 unsigned frame_register(const RUNTIME_FUNCTION& function, DWORD64 image_base) {
   const auto* unwind_info = reinterpret_cast<const BYTE*>(image_base + function.UnwindData);
   return unwind_info[3] & 0x0F;
+}
+
+// One frame outwards; false when no caller can be found.
+bool unwind_frame(CONTEXT& context) {
+  ULONG_PTR low = 0, high = 0;
+  GetCurrentThreadStackLimits(&low, &high);
+  if (context.Rsp < low || context.Rsp >= high) return false;
+  DWORD64 image_base = 0;
+  RUNTIME_FUNCTION* function = RtlLookupFunctionEntry(context.Rip, &image_base, nullptr);
+  if (function == nullptr) {
+    // A leaf: its return address is the word at the top of its stack.
+    context.Rip = *reinterpret_cast<const DWORD64*>(context.Rsp);
+    context.Rsp += sizeof context.Rip;
+  } else {
+    void* handler_data = nullptr;
+    DWORD64 establisher_frame = 0;
+    RtlVirtualUnwind(UNW_FLAG_NHANDLER, image_base, context.Rip, function, &context, &handler_data, &establisher_frame,
+                     nullptr);
+  }
+  return context.Rip != 0;
 }
 
 }  // namespace
@@ -42,6 +63,26 @@ CallerFrame caller_frame(std::uintptr_t frame, std::uintptr_t address) {
   RtlVirtualUnwind(UNW_FLAG_NHANDLER, image_base, address, function, &context, &handler_data, &establisher_frame,
                    nullptr);
   return {context.Rip, context.Rbp};
+}
+
+// From a fault being handled, its processor state is where the walk starts;
+// otherwise the walk starts here and passes over the frame of its caller.
+void walk_stack(std::uintptr_t from, FrameVisitor visit, void* walk) {
+  CONTEXT context;
+  int frames_to_pass = 0;
+  if (from != 0 && win32::fault_context.Rip == from) {
+    context = win32::fault_context;
+  } else {
+    RtlCaptureContext(&context);
+    frames_to_pass = 1;
+  }
+  while (unwind_frame(context)) {
+    if (frames_to_pass > 0) {
+      --frames_to_pass;
+      continue;
+    }
+    if (!visit(walk, {context.Rip, context.Rbp})) return;
+  }
 }
 
 }  // namespace console::platform
