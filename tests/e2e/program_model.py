@@ -132,6 +132,7 @@ class Session:
         self.events = []
         self.reader = Reader(data, chunk, self.events)
         self.code, self.error_statement = 0, None
+        self.values = []  # the values read, in order
 
     def write(self, text, statement):
         self.events.append(Event("write", statement, text.encode()))
@@ -145,6 +146,7 @@ class Session:
         if code:
             self.code, self.error_statement = code, statement
             return None
+        self.values.append(value)
         return value
 
     def skip(self, occurrence):
@@ -174,7 +176,7 @@ def prime_loop_length(n):
     return divisor - 1 if divisor else n - 2
 
 
-def prime_test(data, chunk=256):
+def prime_test(data, chunk=256, longest_listing=None):
     """birchfold and cedarvale, which behave alike."""
     session = Session(data, chunk)
     session.write("n = ", (END_WRITE, 0))
@@ -192,8 +194,12 @@ def multiples_loop_length(n, m):
     return n - m if n > m and m != 0 else 0
 
 
-def multiples(data, chunk=256):
-    """dunmere."""
+class TooLong(Exception):
+    pass
+
+
+def multiples(data, chunk=256, longest_listing=None):
+    """dunmere; raises TooLong when it would list more than `longest_listing` multiples."""
     session = Session(data, chunk)
     session.write("Entrer n = ", (END_WRITE, 0))
     n = session.read(READ_N)
@@ -208,8 +214,10 @@ def multiples(data, chunk=256):
     if n > m:
         total, found = 0, False
         if m != 0:
-            first = (m + 1) + (-(m + 1)) % abs(m)
-            for i in range(first, n + 1, abs(m)):
+            listing = range((m + 1) + (-(m + 1)) % abs(m), n + 1, abs(m))
+            if longest_listing is not None and len(listing) > longest_listing:
+                raise TooLong
+            for i in listing:
                 session.write(f"{i} est un mutiple de {m}\r\n", (END_WRITE_LINE, 0))
                 total, found = total + i, True
         if found:
@@ -221,6 +229,13 @@ def multiples(data, chunk=256):
         session.write("Saisies incorrectes, n > m demandé\r\n", (END_WRITE_LINE, 3))
     session.skip(2)
     return session
+
+
+def loop_length(program, session):
+    """How many candidates the program's loop tries in a normal run."""
+    if program == "dunmere":
+        return multiples_loop_length(*session.values)
+    return prime_loop_length(session.values[0])
 
 
 MODELS = {"birchfold": prime_test, "cedarvale": prime_test, "dunmere": multiples}

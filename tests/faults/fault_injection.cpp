@@ -28,9 +28,9 @@ struct ErrnoName {
   int value;
 };
 constexpr ErrnoName errno_names[] = {
-    {"EACCES", EACCES}, {"EAGAIN", EAGAIN}, {"EBADF", EBADF}, {"EDQUOT", EDQUOT}, {"EFAULT", EFAULT},
-    {"EFBIG", EFBIG},   {"EINTR", EINTR},   {"EINVAL", EINVAL}, {"EIO", EIO},     {"EISDIR", EISDIR},
-    {"ENOMEM", ENOMEM}, {"ENOSPC", ENOSPC}, {"ENXIO", ENXIO},   {"EPERM", EPERM}, {"EPIPE", EPIPE},
+    {"EACCES", EACCES}, {"EAGAIN", EAGAIN}, {"EBADF", EBADF},   {"EDQUOT", EDQUOT}, {"EFAULT", EFAULT},
+    {"EFBIG", EFBIG},   {"EINTR", EINTR},   {"EINVAL", EINVAL}, {"EIO", EIO},       {"EISDIR", EISDIR},
+    {"ENOMEM", ENOMEM}, {"ENOSPC", ENOSPC}, {"ENXIO", ENXIO},   {"EPERM", EPERM},   {"EPIPE", EPIPE},
 };
 
 const char* errno_name(int value) {
@@ -121,8 +121,10 @@ extern "C" ssize_t __wrap_read(int fd, void* buffer, size_t size) {
     result = input_ended_by == 0 ? 0 : fail_with(input_ended_by);
   else if (fault.way == Way::error)
     result = fail_with(fault.error);
+  else if (plan().read_chunk > 0 && size > static_cast<size_t>(plan().read_chunk))
+    result = __real_read(fd, buffer, static_cast<size_t>(plan().read_chunk));
   else
-    result = __real_read(fd, buffer, plan().read_chunk > 0 && size > size_t(plan().read_chunk) ? plan().read_chunk : size);
+    result = __real_read(fd, buffer, size);
   const int error = errno;
   trace(number, "read", fd, size, result, error);
   errno = error;
