@@ -10,13 +10,14 @@ import concurrent.futures
 import itertools
 import os
 import re
+import subprocess
 import sys
 import tempfile
 import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
-from harness import ProgramTestCase, run  # noqa: E402
+from harness import PROGRAM_DIR, SUFFIX, ProgramTestCase, run, source_line  # noqa: E402
 from program_model import MODELS  # noqa: E402
 
 SESSIONS = {
@@ -86,6 +87,35 @@ class FaultRuns:
             return list(pool.map(lambda job: self.run(*job), jobs))
 
 
+class CodeLines:
+    """Source lines of a built program's code addresses, from its line
+    information. A run's addresses are moved by its load address, which the
+    return point into the start-up wrapper (line 3 of an exit report) gives."""
+
+    WRAPPER = "console_call_with_null_frame"
+
+    def __init__(self, program):
+        self.path = str(PROGRAM_DIR / (program + SUFFIX))
+        symbols = subprocess.run(["nm", "-S", self.path], capture_output=True, text=True, check=True).stdout
+        start, size = next(line.split()[:2] for line in symbols.splitlines() if line.endswith(" " + self.WRAPPER))
+        code = subprocess.run(["objdump", "-d", "--no-show-raw-insn", f"--start-address=0x{start}",
+                               f"--stop-address={int(start, 16) + int(size, 16):#x}", self.path],
+                              capture_output=True, text=True, check=True).stdout
+        addresses = re.findall(r"^\s*([0-9a-f]+):\s+(\S+)", code, re.M)
+        after_call = [at for at, (_, instruction) in enumerate(addresses) if instruction.startswith("call")][0] + 1
+        self.wrapper_return = int(addresses[after_call][0], 16)
+        self.lines = {}
+
+    def line(self, address, wrapper_return):
+        """The source line of the call that returns to `address`."""
+        static = address - (wrapper_return - self.wrapper_return)
+        if static not in self.lines:
+            where = subprocess.run(["addr2line", "-e", self.path, f"{static - 1:#x}"], capture_output=True, text=True,
+                                   check=True).stdout
+            self.lines[static] = int(re.match(r".*:(\d+)", where).group(1))
+        return self.lines[static]
+
+
 def masked(report):
     """The report with the digits of its addresses masked: they move from run to run."""
     return re.sub(rb"\$[0-9A-F]*", lambda match: b"$" + b"#" * (len(match.group()) - 1), report)
@@ -96,6 +126,7 @@ class FaultTests(ProgramTestCase):
     def setUpClass(cls):
         cls.scratch = tempfile.TemporaryDirectory()
         cls.runs = FaultRuns(cls.scratch.name)
+        cls.code_lines = {}
 
     @classmethod
     def tearDownClass(cls):
@@ -106,9 +137,19 @@ class FaultTests(ProgramTestCase):
         """A run-time error `code` raised by the check after `statement`; the
         request numbered `after` was the last one before the report."""
         self.assert_exit_report(got.stderr, code, program, statement)
+        self.assert_error_address_in(got.stderr, program, statement)
         self.assertEqual(got.status, code % 256)
         rest = [request for request in got.trace if request.number > after]
         self.assertEqual([(request.kind, request.fd) for request in rest], [("write", 2)] * REPORT_LINES)
+
+    def assert_error_address_in(self, report, program, statement):
+        """The exit report's error address is the return point of the check
+        after `statement`."""
+        if program not in self.code_lines:
+            self.code_lines[program] = CodeLines(program)
+        lines = report.split(b"\r\n")
+        error, wrapper = (int(re.search(rb"\$([0-9A-F]{16})", lines[at]).group(1), 16) for at in (0, 2))
+        self.assertEqual(self.code_lines[program].line(error, wrapper), source_line(program, statement))
 
     def sessions(self):
         for program, inputs in SESSIONS.items():
@@ -166,6 +207,7 @@ class FaultTests(ProgramTestCase):
                     self.assertEqual(got.stdout, model.stdout)
                     if model.code:
                         self.assert_exit_report(got.stderr, model.code, program, model.error_statement)
+                        self.assert_error_address_in(got.stderr, program, model.error_statement)
                     else:
                         self.assertEqual(got.stderr, b"")
                     self.assertEqual(got.status, model.code)
