@@ -112,7 +112,8 @@ class CodeLines:
         if static not in self.lines:
             where = subprocess.run(["addr2line", "-e", self.path, f"{static - 1:#x}"], capture_output=True, text=True,
                                    check=True).stdout
-            self.lines[static] = int(re.match(r".*:(\d+)", where).group(1))
+            line = re.search(r":(\d+)", where)
+            self.lines[static] = int(line.group(1)) if line else 0  # 0: no line for that address
         return self.lines[static]
 
 
