@@ -75,14 +75,14 @@ class FaultRuns:
             got = run(program, stdin, env=env)
         requests = [Request(line) for line in trace.read_text().splitlines()] if trace.exists() else []
         trace.unlink(missing_ok=True)
-        self.runs += 1
-        self.faults += len(plan)
         return Traced(got, requests)
 
     def run_all(self, jobs):
         """jobs: (program, data, chunk, plan) tuples; gives their runs in order."""
         for program, data, chunk, plan in jobs:  # every input file exists before the runs start
             self.input_file(data)
+            self.runs += 1
+            self.faults += len(plan)
         with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
             return list(pool.map(lambda job: self.run(*job), jobs))
 
