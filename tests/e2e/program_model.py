@@ -16,6 +16,12 @@ END_WRITE = "end_write(standard_output()); check();"
 END_WRITE_LINE = "end_write_line(standard_output()); check();"
 
 
+def exit_status(code):
+    """The exit status of a run that ends with run-time error `code`: 8 bits
+    hold it, and a code that does not fit ends the process with 255."""
+    return code if code <= 255 else 255
+
+
 def convert(token):
     """The number conversion of a token (bytes); None when malformed."""
     at, negative = 0, False

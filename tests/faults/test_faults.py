@@ -18,7 +18,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
 from harness import PROGRAM_DIR, SUFFIX, ProgramTestCase, run, source_line  # noqa: E402
-from program_model import MODELS  # noqa: E402
+from program_model import MODELS, exit_status  # noqa: E402
 
 SESSIONS = {
     "birchfold": [b"9\r\n\r\n", b"7\r\n\r\n", b"1\r\n\r\n", b"10 3\n\n"],
@@ -139,7 +139,7 @@ class FaultTests(ProgramTestCase):
         request numbered `after` was the last one before the report."""
         self.assert_exit_report(got.stderr, code, program, statement)
         self.assert_error_address_in(got.stderr, program, statement)
-        self.assertEqual(got.status, code % 256)
+        self.assertEqual(got.status, exit_status(code))
         rest = [request for request in got.trace if request.number > after]
         self.assertEqual([(request.kind, request.fd) for request in rest], [("write", 2)] * REPORT_LINES)
 
@@ -211,7 +211,7 @@ class FaultTests(ProgramTestCase):
                         self.assert_error_address_in(got.stderr, program, model.error_statement)
                     else:
                         self.assertEqual(got.stderr, b"")
-                    self.assertEqual(got.status, model.code)
+                    self.assertEqual(got.status, exit_status(model.code))
                 else:
                     clean = check[1]
                     self.assertEqual((got.stdout, got.stderr, got.status), (clean.stdout, b"", 0))

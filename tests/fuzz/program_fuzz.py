@@ -21,7 +21,7 @@ from pathlib import Path
 TESTS = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(TESTS / "e2e"))
 from harness import ProgramTestCase, run  # noqa: E402
-from program_model import MODELS, TooLong, loop_length  # noqa: E402
+from program_model import MODELS, TooLong, exit_status, loop_length  # noqa: E402
 from test_programs import MULTIPLES_ROWS, PRIME_ROWS  # noqa: E402
 
 LONGEST_LOOP = 2_000_000
@@ -123,7 +123,7 @@ class Checker(ProgramTestCase):
             self.assert_exit_report(got.stderr, session.code, program, session.error_statement)
         else:
             self.assertEqual(got.stderr, b"")
-        self.assertEqual(got.status, session.code % 256)
+        self.assertEqual(got.status, exit_status(session.code))
 
 
 def main():
