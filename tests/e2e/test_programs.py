@@ -173,7 +173,9 @@ class FailingStreamTests(ProgramTestCase):
 
     def test_standard_input_failing_at_the_end_of_run_pause(self):
         # A socket whose peer has gone with data unread: the input is read,
-        # then the next read request fails (ECONNRESET, mapped to 31, code 162).
+        # then the next read request fails (ECONNRESET, mapped to 31, code 162;
+        # Wine gives ERROR_PIPE_NOT_CONNECTED, 233, which stays 233).
+        code = 233 if RUNNER else 162
         rows = [(program, b"7\r\n", b"n = 7 est premier\r\n") for program in PRIME_PROGRAMS]
         rows.append(("dunmere", b"3\r\n8\r\n", "Entrer n = Entrer m = Saisies incorrectes, n > m demandé\r\n".encode()))
         for program, typed, output in rows:
@@ -185,8 +187,8 @@ class FailingStreamTests(ProgramTestCase):
                 got = run(program, theirs)
                 theirs.close()
                 self.assertEqual(got.stdout, output)
-                self.assert_exit_report(got.stderr, 162, program, ("skip_line(standard_input()); check();", -1))
-                self.assertEqual(got.status, 162)
+                self.assert_exit_report(got.stderr, code, program, ("skip_line(standard_input()); check();", -1))
+                self.assertEqual(got.status, code)
 
     def test_output_to_a_file(self):
         with tempfile.TemporaryFile() as out:
