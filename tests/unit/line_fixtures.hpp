@@ -36,4 +36,30 @@ inline bool read_debug_sections(const std::string& bytes, DebugImage& image) {
   return read;
 }
 
+// What addr2line gives for an address of a fixture.
+struct Expected {
+  std::uint64_t address;
+  std::string routine;  // "*": not compared
+  std::string file;     // empty: no line-table row; "*": not compared
+  std::uint64_t line;
+};
+
+inline std::vector<Expected> expectations(const std::string& name) {
+  std::vector<Expected> rows;
+  std::ifstream file(fixture_path(name) + ".expected");
+  for (std::string text; std::getline(file, text);) {
+    std::stringstream fields(text);
+    Expected row;
+    std::string address, line;
+    std::getline(fields, address, '\t');
+    std::getline(fields, row.routine, '\t');
+    std::getline(fields, row.file, '\t');
+    std::getline(fields, line, '\t');
+    row.address = std::stoull(address, nullptr, 16);
+    row.line = std::stoull(line);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
 }  // namespace console::testing

@@ -2,40 +2,12 @@
 // 4 and 5 at -O0 and -O2.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "console/backtrace.hpp"
 #include "console/line_info.hpp"
 #include "tests/unit/line_fixtures.hpp"
 
 namespace console::testing {
 namespace {
-
-struct Expected {
-  std::uint64_t address;
-  std::string routine;  // "*": not compared
-  std::string file;     // empty: no line-table row; "*": not compared
-  std::uint64_t line;
-};
-
-std::vector<Expected> expectations(const std::string& name) {
-  std::vector<Expected> rows;
-  std::ifstream file(fixture_path(name) + ".expected");
-  for (std::string text; std::getline(file, text);) {
-    std::stringstream fields(text);
-    Expected row;
-    std::string address, line;
-    std::getline(fields, address, '\t');
-    std::getline(fields, row.routine, '\t');
-    std::getline(fields, row.file, '\t');
-    std::getline(fields, line, '\t');
-    row.address = std::stoull(address, nullptr, 16);
-    row.line = std::stoull(line);
-    rows.push_back(row);
-  }
-  return rows;
-}
 
 // The file part of a back-trace line, as the report writes it.
 std::string file_part(Location location) {
