@@ -53,3 +53,52 @@ TEST(LineInfoFixtures, AgreeWithAddr2lineAtEveryInstructionEnd) {
 
 }  // namespace
 }  // namespace console::testing
+
+namespace console::testing {
+namespace {
+
+// Every section of real line information cut short at many lengths and with
+// bytes overwritten at many offsets: each lookup ends, inside the bytes (the
+// sanitizer build checks that), and a line table cut inside its first header
+// knows no line.
+TEST(LineInfoFixtures, DamagedSectionsAreReadWithinBounds) {
+  platform::fake::reset();
+  for (const std::string name : {"line_fixture_dwarf2_O2", "line_fixture_dwarf5_O2"}) {
+    SCOPED_TRACE(name);
+    DebugImage image;
+    ASSERT_TRUE(read_debug_sections(file_bytes(fixture_path(name)), image));
+    std::vector<std::uint64_t> addresses = {0, 0x1001};
+    for (const Expected& row : expectations(name))
+      if (addresses.size() < 6) addresses.push_back(row.address);
+    for (const DebugSectionName& section : debug_section_names) {
+      const std::span<const std::byte> original = image.sections.*section.member;
+      if (original.empty()) continue;
+      SCOPED_TRACE(std::string(section.name));
+      auto look_up_with = [&](const std::vector<std::byte>& bytes) {
+        DebugSections damaged = image.sections;
+        damaged.*section.member = bytes;
+        Location location;
+        for (std::uint64_t address : addresses) location = look_up_location(damaged, address);
+        return location;
+      };
+      const std::size_t size = original.size();
+      for (std::size_t length = 0; length < size; length += length < 48 ? 1 : size / 24 + 1) {
+        const std::vector<std::byte> cut(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(length));
+        const Location location = look_up_with(cut);
+        if (section.member == &DebugSections::line && length < 30) {
+          EXPECT_FALSE(location.has_file);
+        }
+      }
+      for (std::size_t offset = 0; offset < size; offset += size / 64 + 1) {
+        for (std::byte value : {std::byte{0x00}, std::byte{0x7F}, std::byte{0xFF}}) {
+          std::vector<std::byte> changed(original.begin(), original.end());
+          changed[offset] = value;
+          look_up_with(changed);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace console::testing
