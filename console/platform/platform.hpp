@@ -52,6 +52,16 @@ std::size_t multibyte_to_wide(std::uint16_t code_page, bool precomposed, const c
 std::size_t wide_to_multibyte(std::uint16_t code_page, const char16_t* wide, std::size_t length, char* bytes,
                               std::size_t capacity);
 
+// A separator of the user's locale: at most 3 bytes in the system ANSI code
+// page and a terminating NUL. Not fetched when the locale cannot give it so.
+struct LocaleItem {
+  bool fetched = false;
+  char text[4] = {};
+};
+// Makes the user's locale the current one and fetches its decimal and
+// thousand separators.
+void locale_separators(LocaleItem& decimal, LocaleItem& thousands);
+
 // The highest address of the calling thread's stack (one past its top).
 std::uintptr_t stack_top();
 

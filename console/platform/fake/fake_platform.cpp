@@ -135,6 +135,12 @@ void close_file(Handle file) {
   if (file == executable_handle) ++state().files_closed;
 }
 
+void locale_separators(LocaleItem& decimal, LocaleItem& thousands) {
+  ++state().locale_reads;
+  decimal = state().decimal_separator;
+  thousands = state().thousand_separator;
+}
+
 std::uintptr_t stack_top() { return std::numeric_limits<std::uintptr_t>::max(); }
 
 void exit_process(int status) { throw fake::Exit{status}; }

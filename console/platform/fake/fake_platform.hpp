@@ -47,6 +47,9 @@ struct State {
   std::uintptr_t displacement = 0;
   std::uintptr_t image_begin = 0, image_end = ~std::uintptr_t{0};  // the program's loaded image
   int files_opened = 0, files_closed = 0;
+  LocaleItem decimal_separator{true, "."};
+  LocaleItem thousand_separator{true, ","};
+  int locale_reads = 0;  // locale_separators calls
 };
 
 State& state();

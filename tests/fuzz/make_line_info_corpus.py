@@ -2,7 +2,7 @@
 fuzz target: each section as a 32-bit length and its bytes, then addresses
 inside the ranges of the address-range index.
 
-Usage: make_corpus.py OUTPUT_DIRECTORY ELF_FILE...
+Usage: make_line_info_corpus.py OUTPUT_DIRECTORY ELF_FILE...
 """
 import os
 import struct
