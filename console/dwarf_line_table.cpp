@@ -171,23 +171,29 @@ EntryFormat read_format(ByteCursor& tables) {
   return format;
 }
 
-// Reads one DWARF 5 entry, keeping its path and directory index.
+// Reads one DWARF 5 entry, keeping its path and directory index. An entry
+// without a path is damage (and would let a table of them take no bytes).
 bool read_entry(ByteCursor& tables, const EntryFormat& format, const Encoding& encoding, const DebugSections& sections,
                 std::string_view& path, std::uint64_t& directory) {
   enum : std::uint64_t { content_path = 1, content_directory_index = 2 };
   ByteCursor pairs = format.pairs;
+  const std::size_t start = tables.offset();
+  bool has_path = false;
   for (std::uint64_t i = 0; i < format.count; ++i) {
     const std::uint64_t content = pairs.uleb();
     const std::uint64_t form = pairs.uleb();
     FormValue value;
     if (!read_form(tables, form, 0, encoding, value)) return false;
-    if (content == content_path && !attribute_string(value, sections, encoding, {}, path)) return false;
+    if (content == content_path) {
+      if (!attribute_string(value, sections, encoding, {}, path)) return false;
+      has_path = true;
+    }
     if (content == content_directory_index) {
       if (value.kind != FormKind::constant) return false;
       directory = value.number;
     }
   }
-  return pairs.ok() && tables.ok();
+  return has_path && tables.offset() > start && pairs.ok() && tables.ok();
 }
 
 // Entry `index` (from 0) of a DWARF 5 table that begins at `tables`.

@@ -144,6 +144,36 @@ TEST(LineRule, DamagedLineTablesKnowNothing) {
   }
 }
 
+TEST(LineRule, DamagedFileTablesEndWithAnUnknownFile) {
+  // DWARF 5 file tables whose entries would take no bytes, claiming 2^63 of them.
+  struct Case {
+    const char* what;
+    Bytes file_format;
+  };
+  const Case cases[] = {
+      {"no fields", Bytes().u8(0)},
+      {"a field of no bytes", Bytes().u8(1).uleb(0x2001).uleb(0x19)},
+  };
+  std::uint64_t at = 0x1000;
+  std::int64_t line = 1;
+  const Bytes program = set_address(0x1000)
+                            .append(row(at, line, 0x1000, 10))
+                            .append(row(at, line, 0x1010, 11))
+                            .append(advance_pc(0x10))
+                            .append(end_sequence());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes header;
+    header.u8(1).u8(1).u8(1).u8(static_cast<std::uint8_t>(-5)).u8(14).u8(13);
+    for (int operands : {0, 1, 1, 1, 1, 0, 0, 0, 1, 0, 0, 1}) header.u8(operands);
+    header.u8(1).uleb(1).uleb(0x08).uleb(1).text("dir");
+    header.append(c.file_format).uleb(std::uint64_t{1} << 63);
+    Sections s;
+    s.line = Bytes().u16(5).u8(8).u8(0).append(header.with_length()).append(program).with_length();
+    EXPECT_EQ(location_text(look_up_location(s.view(), 0x1011)), " line 11 of (Unknown file)");
+  }
+}
+
 // Routines: a version 4 unit and a version 5 unit, with their abbreviations,
 // range lists, strings, addresses and the address-range index.
 Sections routine_sections() {
