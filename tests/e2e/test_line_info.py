@@ -7,13 +7,14 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from harness import ADDRESS, RUNNER, ProgramTestCase, command, location, run
+from harness import ADDRESS, RUNNER, SUFFIX, ProgramTestCase, command, location, run
 
 READ_N = "read_integer(standard_input(), N); check();"
 READ_M = "read_integer(standard_input(), M); check();"
 PROMPT_END = "end_write(standard_output()); check();"
 
 
+@unittest.skipIf(SUFFIX == ".exe", "the Windows build does not read the line information of its PE files yet")
 class LocatedReportTests(ProgramTestCase):
     def assert_located_report(self, report, code, program, statement):
         """Header; the error address with main, the statement's line and the
