@@ -9,6 +9,11 @@ namespace {
 constexpr std::uint64_t max_total = std::uint64_t{1} << 30;
 }  // namespace
 
+bool lies_in_file(platform::Handle file, std::uint64_t offset, std::uint64_t size) {
+  std::byte last;
+  return size == 0 || (offset + size > offset && platform::read_file(file, offset + size - 1, &last, 1));
+}
+
 void DebugSectionPlaces::add(std::string_view name, std::uint64_t offset, std::uint64_t size) {
   for (std::size_t i = 0; i < places_.size(); ++i)
     if (debug_section_names[i].name == name && !places_[i].found) places_[i] = {true, offset, size};
@@ -17,7 +22,8 @@ void DebugSectionPlaces::add(std::string_view name, std::uint64_t offset, std::u
 bool DebugSectionPlaces::read(platform::Handle file, DebugImage& image) const {
   std::uint64_t total = 0;
   for (const Place& place : places_) {
-    if (place.size > max_total - total) return false;
+    if (!place.found) continue;
+    if (place.size > max_total - total || !lies_in_file(file, place.offset, place.size)) return false;
     total += place.size;
   }
   image = {};

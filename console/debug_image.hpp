@@ -18,6 +18,10 @@ struct DebugImage {
   DebugSections sections;
 };
 
+// Whether `size` bytes at `offset` lie inside the file: read before anything
+// is allocated for them, so that a damaged size cannot ask for a huge block.
+bool lies_in_file(platform::Handle file, std::uint64_t offset, std::uint64_t size);
+
 // Where each debugging section lies in its file.
 class DebugSectionPlaces {
  public:

@@ -34,6 +34,7 @@ SectionHeader read_section_header(ByteCursor entry) {
 }
 
 std::unique_ptr<std::byte[]> read_block(platform::Handle file, std::uint64_t offset, std::uint64_t size) {
+  if (!lies_in_file(file, offset, size)) return nullptr;
   std::unique_ptr<std::byte[]> block(new (std::nothrow) std::byte[size == 0 ? 1 : size]);
   if (block != nullptr && !platform::read_file(file, offset, block.get(), size)) block.reset();
   return block;
@@ -52,7 +53,7 @@ bool read_elf_debug_sections(platform::Handle file, DebugImage& image) {
   const std::uint16_t entry_size = fields.u16();
   std::uint64_t count = fields.u16();
   std::uint64_t names_index = fields.u16();
-  if (table_offset == 0 || entry_size < section_header_size) return false;
+  if (table_offset == 0 || entry_size != section_header_size) return false;
 
   // Large counts live in the first section header.
   std::byte first_bytes[section_header_size];

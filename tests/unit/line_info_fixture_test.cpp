@@ -1,6 +1,8 @@
 // The decoder against addr2line, on the fixture programs built with DWARF 2,
-// 4 and 5 at -O0 and -O2.
+// 4 and 5 at -O0 and -O2; and their sections and files damaged.
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "console/backtrace.hpp"
 #include "console/line_info.hpp"
@@ -96,6 +98,43 @@ TEST(LineInfoFixtures, DamagedSectionsAreReadWithinBounds) {
           look_up_with(changed);
         }
       }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace console::testing
+
+namespace console::testing {
+namespace {
+
+// A fixture's ELF file cut short, and with bytes of its file header and of
+// its section headers overwritten: each is refused or read within bounds.
+TEST(LineInfoFixtures, DamagedElfFilesAreRefusedOrReadWithinBounds) {
+  platform::fake::reset();
+  const std::string original = file_bytes(fixture_path("line_fixture_dwarf4_O2"));
+  ASSERT_GT(original.size(), 64u);
+  std::uint64_t table = 0;
+  std::memcpy(&table, original.data() + 0x28, 8);
+  ASSERT_LT(table, original.size());
+  auto read = [](const std::string& bytes) {
+    DebugImage image;
+    const bool ok = read_debug_sections(bytes, image);
+    if (ok) look_up_location(image.sections, 0x1001);
+    return ok;
+  };
+  for (std::size_t length :
+       {std::size_t{0}, std::size_t{4}, std::size_t{63}, std::size_t{64}, static_cast<std::size_t>(table),
+        static_cast<std::size_t>(table) + 100, original.size() - 1})
+    EXPECT_FALSE(read(original.substr(0, length))) << length;
+  std::vector<std::size_t> offsets;
+  for (std::size_t offset = 0; offset < 64; ++offset) offsets.push_back(offset);
+  for (std::size_t offset = table; offset < original.size(); offset += 5) offsets.push_back(offset);
+  for (std::size_t offset : offsets) {
+    for (char value : {'\x00', '\x80', '\xFF'}) {
+      std::string changed = original;
+      changed[offset] = value;
+      read(changed);
     }
   }
 }
