@@ -79,6 +79,52 @@ Handle open_file(const char* path);
 bool read_file(Handle file, std::uint64_t offset, std::byte* buffer, std::size_t size);
 void close_file(Handle file);
 
+// A hardware fault, in the kinds of the fault classification.
+enum class FaultKind : std::uint8_t {
+  integer_divide_by_zero,
+  integer_overflow,
+  array_bounds_exceeded,
+  stack_overflow,
+  float_divide_by_zero,
+  float_overflow,
+  float_underflow,
+  float_denormal_operand,
+  float_inexact_result,
+  float_invalid_operation,
+  float_stack_check,
+  float_unnamed,  // several, or not said which: the SSE status flags tell
+  access_violation,
+  bus_error,  // misaligned or unbacked data access
+  illegal_instruction,
+  privileged_instruction,
+  other,
+};
+
+struct Fault {
+  FaultKind kind;
+  std::uint32_t os_code;       // the OS's own number for the fault (on Linux the signal number)
+  std::uintptr_t instruction;  // address of the faulting instruction
+  std::uint32_t sse_status;    // the SSE control/status register at the fault
+};
+
+// Called on the faulting thread, on a stack of its own (so that a stack
+// overflow is reported too); it may throw, and never returns.
+using FaultHandler = void (*)(const Fault& fault);
+void install_fault_handler(FaultHandler handler);
+
+// One frame of the unwind walk: the instruction address in the frame (a
+// return address) and its frame reference.
+struct StackFrame {
+  std::uintptr_t address;
+  std::uintptr_t frame;
+};
+// Returns false to stop the walk.
+using FrameVisitor = bool (*)(void* walk, const StackFrame& frame);
+// Visits, outwards, the callers of the frame that executes `from` (the frame
+// a fault being handled interrupted), or with `from` 0 the callers of the
+// routine that calls walk_stack, using the unwind information.
+void walk_stack(std::uintptr_t from, FrameVisitor visit, void* walk);
+
 // Ends the process at once with the given status; nothing runs after it.
 [[noreturn]] void exit_process(int status);
 

@@ -135,6 +135,14 @@ void close_file(Handle file) {
   if (file == executable_handle) ++state().files_closed;
 }
 
+void install_fault_handler(FaultHandler handler) { state().fault_handler = handler; }
+
+void walk_stack(std::uintptr_t from, FrameVisitor visit, void* walk) {
+  state().walked_from = from;
+  for (const StackFrame& frame : state().stack)
+    if (!visit(walk, frame)) return;
+}
+
 void locale_separators(LocaleItem& decimal, LocaleItem& thousands) {
   ++state().locale_reads;
   decimal = state().decimal_separator;

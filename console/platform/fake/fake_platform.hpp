@@ -47,6 +47,9 @@ struct State {
   std::uintptr_t displacement = 0;
   std::uintptr_t image_begin = 0, image_end = ~std::uintptr_t{0};  // the program's loaded image
   int files_opened = 0, files_closed = 0;
+  FaultHandler fault_handler = nullptr;  // as installed
+  std::vector<StackFrame> stack;         // the frames walk_stack visits, outwards
+  std::uintptr_t walked_from = 0;        // `from` of the last walk
   LocaleItem decimal_separator{true, "."};
   LocaleItem thousand_separator{true, ","};
   int locale_reads = 0;  // locale_separators calls
