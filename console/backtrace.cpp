@@ -8,7 +8,9 @@ namespace console {
 
 namespace {
 
-BacktraceLineProducer producer = address_only_line;
+ShortText address_only_producer(std::uintptr_t address, CodeAddress) { return address_only_line(address); }
+
+BacktraceLineProducer producer = address_only_producer;
 bool close_down_registered = false;
 
 void append_decimal(ShortText& text, std::uint64_t value) {
@@ -52,19 +54,22 @@ void append_location(ShortText& line, const Location& location) {
   line += location.file;
 }
 
-ShortText located_line(std::uintptr_t address) {
+ShortText located_line(std::uintptr_t address, CodeAddress kind) {
   // While this line is built, a back-trace line asked for from inside the
   // lookup is the address-only form.
   const BacktraceLineProducer previous = producer;
-  producer = address_only_line;
+  producer = address_only_producer;
   ShortText line = address_only_line(address);
+  // The lookup places the code just before an address: one past the first
+  // byte of a faulting instruction places that instruction.
+  const std::uintptr_t after = kind == CodeAddress::faulting_instruction ? address + 1 : address;
   Location location;
-  if (locate_code_address(address, location)) append_location(line, location);
+  if (locate_code_address(after, location)) append_location(line, location);
   producer = previous;
   return line;
 }
 
-ShortText backtrace_line(std::uintptr_t address) { return producer(address); }
+ShortText backtrace_line(std::uintptr_t address, CodeAddress kind) { return producer(address, kind); }
 
 void replace_backtrace_line_producer(BacktraceLineProducer replacement) { producer = replacement; }
 

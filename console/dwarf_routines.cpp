@@ -172,8 +172,9 @@ bool read_unit_entry(const DebugSections& sections, const Abbreviations& abbrevi
   return true;
 }
 
-bool strictly_inside(std::uint64_t address, std::uint64_t begin, std::uint64_t end) {
-  return begin < address && address < end;
+// Whether [begin, end) holds the code just before `address`.
+bool holds_code_before(std::uint64_t address, std::uint64_t begin, std::uint64_t end) {
+  return begin < address && address <= end;
 }
 
 // DWARF 2 to 4 range lists (.debug_ranges).
@@ -188,7 +189,7 @@ bool ranges_cover(const DebugSections& sections, const Unit& unit, std::uint64_t
     if (!list.ok() || (begin == 0 && end == 0)) return false;
     if (begin == all_ones) {
       base = end;
-    } else if (strictly_inside(address, base + begin, base + end)) {
+    } else if (holds_code_before(address, base + begin, base + end)) {
       return true;
     }
   }
@@ -242,7 +243,7 @@ bool rnglists_cover(const DebugSections& sections, const Unit& unit, std::uint64
         break;
       default: return false;
     }
-    if (list.ok() && strictly_inside(address, begin, end)) return true;
+    if (list.ok() && holds_code_before(address, begin, end)) return true;
   }
   return false;
 }
@@ -268,7 +269,7 @@ bool entry_covers(const DebugSections& sections, const Unit& unit, const Entry& 
   } else if (!attribute_address(entry.high, sections, unit.encoding, unit.bases, high)) {
     return false;
   }
-  return strictly_inside(address, low, high);
+  return holds_code_before(address, low, high);
 }
 
 // Finds the unit that holds `offset` of .debug_info.
@@ -330,8 +331,8 @@ std::string_view routine_in_unit(const DebugSections& sections, Unit& unit, std:
   return {};
 }
 
-// The .debug_info offset of the unit whose address range (first address up
-// to and including first address plus length) holds `address`.
+// The .debug_info offset of the unit whose address range holds the code just
+// before `address`.
 bool unit_from_address_ranges(std::span<const std::byte> aranges, std::uint64_t address, std::uint64_t& unit) {
   ByteCursor section(aranges);
   while (!section.at_end()) {
@@ -352,7 +353,7 @@ bool unit_from_address_ranges(std::span<const std::byte> aranges, std::uint64_t 
       const std::uint64_t start = set.fixed(address_size);
       const std::uint64_t length = set.fixed(address_size);
       if (!set.ok() || (start == 0 && length == 0)) break;
-      if (start <= address && address - start <= length) {
+      if (holds_code_before(address, start, start + length)) {
         unit = info_offset;
         return true;
       }

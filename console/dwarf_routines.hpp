@@ -9,10 +9,10 @@
 
 namespace console::dwarf {
 
-// The recorded name of the routine that holds `address` strictly inside one
-// of its ranges, searched in the unit that the address-range index names, or
-// in every unit when it names none. Empty when no routine matches or the data
-// is damaged.
+// The recorded name of the routine that holds the code just before `address`
+// (a range that begins below it and ends at or above it), searched in the unit
+// that the address-range index names for that code, or in every unit when it
+// names none. Empty when no routine matches or the data is damaged.
 std::string_view find_routine(const DebugSections& sections, std::uint64_t address);
 
 }  // namespace console::dwarf

@@ -43,8 +43,10 @@ struct Location {
 
 inline constexpr std::string_view unknown_file = "(Unknown file)";
 
-// The location of `address` (an address as linked). Damaged data gives
-// nothing known for the part it damages.
+// The location of the code just before `address` (an address as linked; for a
+// return address, the call): the last line-table row strictly below it, and
+// the routine with a range from below it up to it. Damaged data gives nothing
+// known for the part it damages.
 Location look_up_location(const DebugSections& sections, std::uint64_t address);
 
 }  // namespace console

@@ -11,9 +11,10 @@ namespace console {
 
 inline constexpr std::size_t remembered_lookups = 2039;
 
-// Where the program's line information places the code at `address`; false
-// when it cannot be read (the address lies outside the program, its file
-// cannot be opened, or it lacks one of the four parts).
+// Where the program's line information places the code just before
+// `address` (for a return address, its call); false when it cannot be read
+// (the address lies outside the program, its file cannot be opened, or it
+// lacks one of the four parts).
 bool locate_code_address(std::uintptr_t address, Location& location);
 
 // Closes the executable file if a lookup opened it, and forgets every answer.

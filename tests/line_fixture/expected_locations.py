@@ -1,11 +1,9 @@
-"""Writes, for every instruction end in a fixture program's own routines, the
-location that addr2line gives for the byte before it.
-
-For a code address A the run-time reports the last line-table row strictly
-below A, which is the row addr2line finds for A - 1. Routines are compared
-only where both rules agree: not at a routine's end (the run-time asks for A
-strictly inside) and not where addr2line names an inlined routine (the
-run-time names the routine that holds the code).
+"""Writes the locations that addr2line gives for a fixture program's own
+routines: for every instruction end A, those of A - 1, which is where the
+run-time places a return address A (the code just before it); and for every
+instruction start F, those of F, where the run-time places a faulting
+instruction F. Routines are compared only where addr2line names the routine
+whose symbol holds the code (not an inlined one).
 
 binutils 2.40 numbers the DWARF 5 file table from 1, as earlier versions do,
 so for DWARF 5 the file names come from FILE_TOOL (llvm-addr2line) when
@@ -13,7 +11,7 @@ given, and are not compared ("*") when it is "none".
 
 Usage: expected_locations.py PROGRAM COMPILE_DIRECTORY OUTPUT [FILE_TOOL]
 Each output line: address, routine ("*": not compared), file ("": none; "*":
-not compared), line.
+not compared), line, and "return" or "fault".
 """
 import re
 import subprocess
@@ -35,11 +33,11 @@ def routines(program):
     return found
 
 
-def instruction_ends(program, start, end):
+def instruction_starts(program, start, end):
     listing = run("objdump", "-d", "--no-show-raw-insn", f"--start-address={start:#x}", f"--stop-address={end:#x}",
                   program)
-    starts = [int(match, 16) for match in re.findall(r"^\s+([0-9a-f]+):", listing, re.M)]
-    return [following for following in starts[1:] + [end] if start < following <= end]
+    return [address for address in (int(match, 16) for match in re.findall(r"^\s+([0-9a-f]+):", listing, re.M))
+            if start <= address < end]
 
 
 def unqualified(name):
@@ -60,8 +58,8 @@ def unqualified(name):
 
 
 def locations(tool, program, rows):
-    """(function, file, line) that `tool` gives for each row's address - 1."""
-    queries = "".join(f"{address - 1:x}\n" for address, *_ in rows)
+    """(function, file, line) that `tool` gives for each row's code address."""
+    queries = "".join(f"{code:x}\n" for _, code, *_ in rows)
     answers = run(tool, "-f", "-C", "-e", program, stdin=queries).splitlines()
     found = []
     for function, place in zip(answers[0::2], answers[1::2]):
@@ -74,21 +72,24 @@ def locations(tool, program, rows):
 
 
 def main(program, compile_directory, output, file_tool="addr2line"):
-    rows = []
+    rows = []  # (address, code address, kind, routine name)
     for start, end, name in routines(program):
-        for address in instruction_ends(program, start, end):
-            rows.append((address, start, end, name))
+        starts = instruction_starts(program, start, end)
+        for following in starts[1:] + [end]:
+            rows.append((following, following - 1, "return", name))
+        for instruction in starts:
+            rows.append((instruction, instruction, "fault", name))
     found = locations("addr2line", program, rows)
     files = locations(file_tool, program, rows) if file_tool not in ("addr2line", "none") else found
     prefix = compile_directory.rstrip("/") + "/"
     with open(output, "w", encoding="utf-8") as out:
-        for (address, start, end, name), (function, _, line), (_, file, _) in zip(rows, found, files):
+        for (address, _, kind, name), (function, _, line), (_, file, _) in zip(rows, found, files):
             if file.startswith(prefix):
                 file = file[len(prefix):]
             if file_tool == "none":
                 file = "*"
-            routine = unqualified(name) if function == name and address != end else "*"
-            out.write(f"{address:x}\t{routine}\t{file}\t{line}\n")
+            routine = unqualified(name) if function == name else "*"
+            out.write(f"{address:x}\t{routine}\t{file}\t{line}\t{kind}\n")
 
 
 if __name__ == "__main__":

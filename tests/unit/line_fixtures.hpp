@@ -42,6 +42,7 @@ struct Expected {
   std::string routine;  // "*": not compared
   std::string file;     // empty: no line-table row; "*": not compared
   std::uint64_t line;
+  bool fault;  // a faulting instruction, else a return address
 };
 
 inline std::vector<Expected> expectations(const std::string& name) {
@@ -50,13 +51,15 @@ inline std::vector<Expected> expectations(const std::string& name) {
   for (std::string text; std::getline(file, text);) {
     std::stringstream fields(text);
     Expected row;
-    std::string address, line;
+    std::string address, line, kind;
     std::getline(fields, address, '\t');
     std::getline(fields, row.routine, '\t');
     std::getline(fields, row.file, '\t');
     std::getline(fields, line, '\t');
+    std::getline(fields, kind, '\t');
     row.address = std::stoull(address, nullptr, 16);
     row.line = std::stoull(line);
+    row.fault = kind == "fault";
     rows.push_back(row);
   }
   return rows;

@@ -19,7 +19,7 @@ std::string file_part(Location location) {
   return std::string(text.view());
 }
 
-TEST(LineInfoFixtures, AgreeWithAddr2lineAtEveryInstructionEnd) {
+TEST(LineInfoFixtures, AgreeWithAddr2lineForReturnAddressesAndFaultingInstructions) {
   platform::fake::reset();
   const auto names = line_fixture_names();
   ASSERT_EQ(names.size(), 6u);
@@ -33,7 +33,8 @@ TEST(LineInfoFixtures, AgreeWithAddr2lineAtEveryInstructionEnd) {
     int routines_compared = 0, mismatches = 0;
     bool saw_include_directory = false;
     for (const Expected& row : rows) {
-      const Location location = look_up_location(image.sections, row.address);
+      // A faulting instruction is placed as the code just before the next byte.
+      const Location location = look_up_location(image.sections, row.address + (row.fault ? 1 : 0));
       const std::string line_part = row.line != 0 ? " line " + std::to_string(row.line) : "";
       const std::string expected_file = row.file.empty() ? "" : line_part + " of " + row.file;
       const std::string got_file = file_part(location);
@@ -44,8 +45,8 @@ TEST(LineInfoFixtures, AgreeWithAddr2lineAtEveryInstructionEnd) {
       }
       saw_include_directory = saw_include_directory || !location.directory.empty();
       if (!same && ++mismatches <= 5)
-        ADD_FAILURE() << std::hex << row.address << ": got \"" << location.routine << "\"" << file_part(location)
-                      << ", expected \"" << row.routine << "\"" << expected_file;
+        ADD_FAILURE() << (row.fault ? "fault " : "return ") << std::hex << row.address << ": got \"" << location.routine
+                      << "\"" << file_part(location) << ", expected \"" << row.routine << "\"" << expected_file;
     }
     EXPECT_EQ(mismatches, 0);
     EXPECT_GT(routines_compared, static_cast<int>(rows.size()) / 2);

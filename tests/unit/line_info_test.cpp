@@ -287,20 +287,22 @@ Sections routine_sections() {
   return s;
 }
 
-TEST(RoutineRule, StrictlyInsideARange) {
+TEST(RoutineRule, ARangeFromBelowTheAddressUpToIt) {
   const Sections s = routine_sections();
   struct Case {
     std::uint64_t address;
     const char* routine;
   };
+  // A return address at a routine's end (after a call that does not return,
+  // last in its routine) belongs to it; one at its first address does not.
   const Case cases[] = {
-      {0x1000, ""},        {0x1001, "alpha"}, {0x101F, "alpha"}, {0x1020, ""},     // high_pc as an offset
-      {0x1021, "beta"},    {0x103F, "beta"},  {0x1040, ""},                        // named by its declaration
-      {0x3008, "gamma"},   {0x3010, ""},      {0x4015, "gamma"}, {0x4010, ""},     // range list, base selection
-      {0x6008, "delta"},                                                           // outside the index: every unit
-      {0x7000, ""},                                                                // nothing
-      {0x8101, "epsilon"}, {0x8120, ""},                                           // indexed string and address
-      {0x9015, "zeta"},    {0x9010, ""},      {0xA008, "zeta"},  {0xB008, "eta"},  // DWARF 5 range lists
+      {0x1000, ""},        {0x1001, "alpha"},   {0x1020, "alpha"},                     // high_pc as an offset
+      {0x1021, "beta"},    {0x1040, "beta"},    {0x1041, ""},                          // named by its declaration
+      {0x3008, "gamma"},   {0x3010, "gamma"},   {0x4010, ""},      {0x4020, "gamma"},  // range list, base selection
+      {0x6008, "delta"},                                                               // outside the index: every unit
+      {0x7000, ""},                                                                    // nothing
+      {0x8101, "epsilon"}, {0x8120, "epsilon"}, {0x8121, ""},                          // indexed string and address
+      {0x9010, ""},        {0x9015, "zeta"},    {0xA008, "zeta"},  {0xB008, "eta"},    // DWARF 5 range lists
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address);

@@ -23,7 +23,7 @@ class LocatedBacktraceTest : public BacktraceTest {
     os.displacement = displacement;
     std::vector<Expected> known;
     for (const Expected& row : expectations(name))
-      if (row.routine != "*" && known.size() < 2 && (known.empty() || known[0].routine != row.routine))
+      if (!row.fault && row.routine != "*" && known.size() < 2 && (known.empty() || known[0].routine != row.routine))
         known.push_back(row);
     return known;
   }
@@ -51,6 +51,17 @@ TEST_F(LocatedBacktraceTest, ReportLinesNameRoutineLineAndFile) {
   // Opened by the report, closed by the exit sequence.
   EXPECT_EQ(os.files_opened, 1);
   EXPECT_EQ(os.files_closed, 1);
+}
+
+TEST_F(LocatedBacktraceTest, AFaultingInstructionIsPlacedByItself) {
+  use_fixture(0);
+  // The first instruction of each routine: as a return address it would be
+  // placed by the code before it, in another routine or none.
+  for (const Expected& row : expectations("line_fixture_dwarf2_O0")) {
+    if (!row.fault || row.routine == "*") continue;
+    SCOPED_TRACE(row.address);
+    EXPECT_EQ(backtrace_line(row.address, CodeAddress::faulting_instruction).view(), located(row, 0));
+  }
 }
 
 TEST_F(LocatedBacktraceTest, AnswersAreRememberedUntilCloseDown) {
