@@ -60,11 +60,8 @@ def location(program, statement):
 
 class ProgramTestCase(unittest.TestCase):
     def assert_backtrace_line(self, line, address, program, statement):
-        """A back-trace line for `address`, with the location of `statement` in
-        the program's source when line information covers it."""
-        self.assertTrue(line.startswith(b"  $" + address), line)
-        rest = line[3 + len(address):]
-        self.assertIn(rest, (b"", location(program, statement)), line)
+        """A back-trace line for `address`, located at `statement` in the program's source."""
+        self.assertEqual(line, b"  $" + address + location(program, statement))
 
     def assert_exit_report(self, report, code, program, statement):
         """The exit report of a run-time error raised by the check after `statement`."""

@@ -60,13 +60,13 @@ def factorial_line(n, decimal_separator="."):
 
 class ReportTestCase(ProgramTestCase):
     def assert_location(self, line, address, source, statement):
-        """The back-trace line of `address`: address-only, or with the location of `statement`."""
+        """The back-trace line of `address`, located at `statement` when one is given."""
         self.assertTrue(line.startswith(b"  $" + address), line)
         rest = line[3 + len(address):]
         if statement is None:
             return
         where = f"  main,  line {source_line(source, statement)} of {source.name}".encode()
-        self.assertIn(rest, (b"", where), line)
+        self.assertEqual(rest, where, line)
 
     def assert_exception_report(self, report, class_line, source, statement):
         match = re.fullmatch(rb"An unhandled exception occurred at \$(" + ADDRESS + rb"):\r\n(.*?)\r\n([^\r\n]*)\r\n" +
