@@ -22,11 +22,26 @@ def run(*command, stdin=None):
     return subprocess.run(command, input=stdin, capture_output=True, text=True, check=True).stdout
 
 
+def function_table_ends(program):
+    """Start to end of each routine in a PE file's function table (its .pdata)."""
+    rows = re.findall(r"^ [0-9a-f]+:\s+([0-9a-f]+) ([0-9a-f]+) [0-9a-f]+$", run("objdump", "-p", program), re.M)
+    return {int(start, 16): int(end, 16) for start, end in rows}
+
+
 def routines(program):
-    """(start, end, demangled name) of each routine of the fixture's own namespace."""
+    """(start, end, demangled name) of each routine of the fixture's own namespace.
+
+    PE symbols carry no size; there the function table gives each routine's end."""
+    ends = None
     found = []
     for line in run("nm", "-S", "-C", "--defined-only", program).splitlines():
-        fields = line.split(maxsplit=3)
+        sized = re.match(r"^[0-9a-f]+ [0-9a-f]+ ", line) is not None
+        fields = line.split(maxsplit=3 if sized else 2)
+        if len(fields) == 3:
+            if ends is None:
+                ends = function_table_ends(program)
+            start = int(fields[0], 16)
+            fields.insert(1, f"{ends.get(start, start) - start:x}")
         if len(fields) == 4 and fields[2] in "tTwW" and fields[3].startswith("fixture::"):
             start, size = int(fields[0], 16), int(fields[1], 16)
             found.append((start, start + size, re.sub(r" \[clone [^]]*\]$", "", fields[3])))

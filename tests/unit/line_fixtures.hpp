@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/elf_sections.hpp"
+#include "console/pe_sections.hpp"
 #include "console/platform/fake/fake_platform.hpp"
 
 namespace console::testing {
@@ -21,6 +22,8 @@ inline std::vector<std::string> line_fixture_names() {
 }
 
 inline std::string fixture_path(const std::string& name) { return std::string(LINE_FIXTURE_DIR) + "/" + name; }
+// The fixture's executable file.
+inline std::string fixture_program(const std::string& name) { return fixture_path(name) + LINE_FIXTURE_SUFFIX; }
 
 inline std::string file_bytes(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -31,7 +34,8 @@ inline std::string file_bytes(const std::string& path) {
 inline bool read_debug_sections(const std::string& bytes, DebugImage& image) {
   platform::fake::state().executable = bytes;
   const platform::Handle file = platform::open_file(platform::fake::executable_path);
-  const bool read = file != platform::no_handle && read_elf_debug_sections(file, image);
+  const bool read =
+      file != platform::no_handle && (read_elf_debug_sections(file, image) || read_pe_debug_sections(file, image));
   if (file != platform::no_handle) platform::close_file(file);
   return read;
 }

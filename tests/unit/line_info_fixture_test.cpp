@@ -2,6 +2,7 @@
 // 4 and 5 at -O0 and -O2; and their sections and files damaged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "console/backtrace.hpp"
@@ -26,7 +27,7 @@ TEST(LineInfoFixtures, AgreeWithAddr2lineForReturnAddressesAndFaultingInstructio
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     DebugImage image;
-    ASSERT_TRUE(read_debug_sections(file_bytes(fixture_path(name)), image));
+    ASSERT_TRUE(read_debug_sections(file_bytes(fixture_program(name)), image));
     ASSERT_TRUE(has_line_information(image.sections));
     const auto rows = expectations(name);
     ASSERT_FALSE(rows.empty());
@@ -69,7 +70,7 @@ TEST(LineInfoFixtures, DamagedSectionsAreReadWithinBounds) {
   for (const std::string name : {"line_fixture_dwarf2_O2", "line_fixture_dwarf5_O2"}) {
     SCOPED_TRACE(name);
     DebugImage image;
-    ASSERT_TRUE(read_debug_sections(file_bytes(fixture_path(name)), image));
+    ASSERT_TRUE(read_debug_sections(file_bytes(fixture_program(name)), image));
     std::vector<std::uint64_t> addresses = {0, 0x1001};
     for (const Expected& row : expectations(name))
       if (addresses.size() < 6) addresses.push_back(row.address);
@@ -113,8 +114,12 @@ namespace {
 // its section headers overwritten: each is refused or read within bounds.
 TEST(LineInfoFixtures, DamagedElfFilesAreRefusedOrReadWithinBounds) {
   platform::fake::reset();
-  const std::string original = file_bytes(fixture_path("line_fixture_dwarf4_O2"));
+  const std::string original = file_bytes(fixture_program("line_fixture_dwarf4_O2"));
   ASSERT_GT(original.size(), 64u);
+  if (original.compare(0, 4,
+                       "\x7F"
+                       "ELF") != 0)
+    GTEST_SKIP() << "the fixtures are no ELF files";
   std::uint64_t table = 0;
   std::memcpy(&table, original.data() + 0x28, 8);
   ASSERT_LT(table, original.size());
@@ -131,6 +136,48 @@ TEST(LineInfoFixtures, DamagedElfFilesAreRefusedOrReadWithinBounds) {
   std::vector<std::size_t> offsets;
   for (std::size_t offset = 0; offset < 64; ++offset) offsets.push_back(offset);
   for (std::size_t offset = table; offset < original.size(); offset += 5) offsets.push_back(offset);
+  for (std::size_t offset : offsets) {
+    for (char value : {'\x00', '\x80', '\xFF'}) {
+      std::string changed = original;
+      changed[offset] = value;
+      read(changed);
+    }
+  }
+}
+
+// A fixture's PE file cut short, and with bytes of its headers, its section
+// table and its string table overwritten: each is refused or read within
+// bounds.
+TEST(LineInfoFixtures, DamagedPeFilesAreRefusedOrReadWithinBounds) {
+  platform::fake::reset();
+  const std::string original = file_bytes(fixture_program("line_fixture_dwarf4_O2"));
+  ASSERT_GT(original.size(), 64u);
+  if (original.compare(0, 2, "MZ") != 0) GTEST_SKIP() << "the fixtures are no PE files";
+  std::uint32_t header = 0, symbols = 0, symbol_count = 0;
+  std::uint16_t section_count = 0, optional_size = 0;
+  std::memcpy(&header, original.data() + 0x3C, 4);
+  ASSERT_LT(header + 24u, original.size());
+  std::memcpy(&section_count, original.data() + header + 6, 2);
+  std::memcpy(&symbols, original.data() + header + 12, 4);
+  std::memcpy(&symbol_count, original.data() + header + 16, 4);
+  std::memcpy(&optional_size, original.data() + header + 20, 2);
+  const std::size_t table = header + 24 + optional_size, table_end = table + 40 * section_count;
+  const std::size_t strings = symbols + 18 * std::size_t{symbol_count};
+  ASSERT_LT(strings, original.size());
+  auto read = [](const std::string& bytes) {
+    DebugImage image;
+    const bool ok = read_debug_sections(bytes, image);
+    if (ok) look_up_location(image.sections, 0x140001001);
+    return ok;
+  };
+  for (std::size_t length : {std::size_t{0}, std::size_t{2}, std::size_t{63}, std::size_t{64}, header + std::size_t{4},
+                             table, table + 40, strings, original.size() - 1})
+    EXPECT_FALSE(read(original.substr(0, length))) << length;
+  std::vector<std::size_t> offsets;
+  for (std::size_t offset = 0; offset < 64; ++offset) offsets.push_back(offset);
+  for (std::size_t offset = header; offset < table_end; ++offset) offsets.push_back(offset);
+  for (std::size_t offset = strings; offset < std::min(original.size(), strings + 4096); offset += 5)
+    offsets.push_back(offset);
   for (std::size_t offset : offsets) {
     for (char value : {'\x00', '\x80', '\xFF'}) {
       std::string changed = original;

@@ -19,7 +19,7 @@ class LocatedBacktraceTest : public BacktraceTest {
   // routine, file and line addr2line knows.
   std::vector<Expected> use_fixture(std::uintptr_t displacement) {
     const std::string name = "line_fixture_dwarf2_O0";
-    os.executable = file_bytes(fixture_path(name));
+    os.executable = file_bytes(fixture_program(name));
     os.displacement = displacement;
     std::vector<Expected> known;
     for (const Expected& row : expectations(name))
