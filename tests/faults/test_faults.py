@@ -104,7 +104,8 @@ class CodeLines:
     def __init__(self, program):
         self.path = str(PROGRAM_DIR / (program + SUFFIX))
         symbols = subprocess.run(["nm", self.path], capture_output=True, text=True, check=True).stdout
-        self.anchor = int(next(line.split()[0] for line in symbols.splitlines() if line.endswith(" " + self.ANCHOR)), 16)
+        anchor = next(line.split()[0] for line in symbols.splitlines() if line.endswith(" " + self.ANCHOR))
+        self.anchor = int(anchor, 16)
         self.lines = {}
 
     def line(self, address, load, fault=False):
@@ -238,17 +239,19 @@ class FaultTests(ProgramTestCase):
                     self.assertEqual(len(got.trace), len(clean.trace) + 1)
 
     def test_the_report_failing_part_way(self):
-        # Each failed run: a malformed number, a number out of range, a failed
-        # read, a failed write, and the error and its statement.
-        bases, ends = [], []
+        # Failed runs (a malformed number, a number out of range, a failed
+        # read, a failed write, a hardware fault), each with its error, the
+        # statement and whether it is a fault.
+        cases = []
         for program, inputs in SESSIONS.items():
-            bases += [(program, b"abc\r\n", 256, ()), (program, b"2147483648\r\n", 1, ()),
-                      (program, inputs[0], 1, ((2, "EBADF"),)), (program, inputs[0], 256, ((1, "EIO"),))]
-            ends += [(106, READ_N, False), (201, READ_N, False), (6, READ_N, False), (OUTPUT_FAILED, (END_WRITE, 0), False)]
-        bases.append(("ashgrove", b"171\r\n\r\n", 256, ()))  # a hardware fault
-        ends.append((205, PRODUCT, True))
+            cases += [((program, b"abc\r\n", 256, ()), 106, READ_N, False),
+                      ((program, b"2147483648\r\n", 1, ()), 201, READ_N, False),
+                      ((program, inputs[0], 1, ((2, "EBADF"),)), 6, READ_N, False),
+                      ((program, inputs[0], 256, ((1, "EIO"),)), OUTPUT_FAILED, (END_WRITE, 0), False)]
+        cases.append((("ashgrove", b"171\r\n\r\n", 256, ()), 205, PRODUCT, True))
         jobs, checks = [], []
-        for base, (code, statement, fault), got in zip(bases, ends, self.runs.run_all(bases)):
+        bases = [base for base, *_ in cases]
+        for (base, code, statement, fault), got in zip(cases, self.runs.run_all(bases)):
             report = [request for request in got.trace if request.kind == "write" and request.fd == 2]
             program, data, chunk, plan = base
             with self.subTest(base=base):

@@ -148,7 +148,7 @@ def main():
     mutator = Mutator(rng, seeds())
     checker = Checker()
     programs = sorted(MODELS)
-    tried, failures, endings = 0, [], collections.Counter()
+    tried, failures, endings, per_program = 0, [], collections.Counter(), collections.Counter()
     deadline = time.monotonic() + options.seconds if options.seconds is not None else None
     batch_size = 4 * (os.cpu_count() or 4)
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
@@ -159,12 +159,14 @@ def main():
             for (program, data, session), got in zip(batch, runs):
                 tried += 1
                 endings[session.code] += 1
+                per_program[program] += 1
                 try:
                     checker.check(program, session, got)
                 except AssertionError as error:
                     failures.append((program, data, error))
     ends = ", ".join(f"{count} with code {code}" for code, count in sorted(endings.items()))
-    print(f"program fuzz, seed {options.seed}: {tried} inputs tried ({ends}), {len(failures)} failed")
+    each = ", ".join(f"{program} {count}" for program, count in sorted(per_program.items()))
+    print(f"program fuzz, seed {options.seed}: {tried} inputs tried ({each}; {ends}), {len(failures)} failed")
     for number, (program, data, error) in enumerate(failures):
         options.artifacts.mkdir(parents=True, exist_ok=True)
         (options.artifacts / f"{program}-{options.seed}-{number}").write_bytes(data)
