@@ -91,12 +91,11 @@ def location(program, statement):
 
 class ProgramTestCase(unittest.TestCase):
     def assert_backtrace_line(self, line, address, program, statement):
-        """A back-trace line for `address`, with the location of `statement` in
-        the program's source when line information covers it (any location
-        when `statement` is None)."""
+        """A back-trace line for `address`, located at `statement` in the
+        program's source (anywhere when `statement` is None)."""
         self.assertTrue(line.startswith(b"  $" + address), line)
         if statement is not None:
-            self.assertIn(line[3 + len(address):], (b"", location(program, statement)), line)
+            self.assertEqual(line[3 + len(address):], location(program, statement), line)
 
     def assert_exit_report(self, report, code, program, statement):
         """The exit report of a run-time error raised by the check after `statement`."""
