@@ -16,7 +16,10 @@ class BacktraceTest : public ConsoleTest {
     close_program_line_info();
     ConsoleTest::SetUp();
   }
-  void TearDown() override { close_program_line_info(); }
+  void TearDown() override {
+    close_program_line_info();
+    ConsoleTest::TearDown();
+  }
 };
 
 inline int exit_status_of(void (*action)()) {

@@ -19,6 +19,7 @@ class ExceptionTest : public ConsoleTest {
   void TearDown() override {
     install_runtime_error_handler(nullptr);
     install_fault_conversion(nullptr);
+    ConsoleTest::TearDown();
   }
 
   // Runs `raise` as the program's main routine would, with the start-up

@@ -1,6 +1,5 @@
 #include "console/faults.hpp"
 
-#include <cfenv>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -60,7 +59,6 @@ class FaultTest : public ConsoleTest {
     ConsoleTest::SetUp();
     install_fault_handling();
   }
-  void TearDown() override { std::fesetenv(FE_DFL_ENV); }
 
   // The fault handler as the platform calls it, and the start-up wrapper's
   // catch; gives the exit status.
@@ -113,7 +111,7 @@ TEST_F(FaultTest, NegativeCodeLoadsTheFloatingPointSetting) {
   };
   for (const auto& c : cases) {
     install_fault_handling();
-    std::fesetenv(FE_DFL_ENV);
+    restore_floating_point();
     const std::uint32_t before = sse_control_status();
     EXPECT_EQ(fault_and_report({c.kind, 8, 0x401000, 0}), c.status);
     EXPECT_EQ(sse_control_status(), c.loads ? 0x1900 : before) << static_cast<int>(c.kind);
