@@ -1,7 +1,7 @@
-// The thread's stack, the frame walk and the unwind walk on 64-bit Windows. Frames are not
-// chained through their saved frame pointers here (the frame pointer sits
-// below the saved registers), so a step out of a frame goes through the
-// routine's unwind information.
+// The thread's stack, the frame walk and the unwind walk on 64-bit Windows.
+// Frames are not chained through their saved frame pointers here (the frame
+// pointer sits below the saved registers), so a step out of a frame goes
+// through the routine's unwind information.
 #include <windows.h>
 
 #include "console/platform/platform.hpp"
