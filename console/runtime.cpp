@@ -74,6 +74,8 @@ void load_floating_point_setting() {
 }
 
 void start_runtime() {
+  exit_status = 0;
+  error_record = {};
   load_floating_point_setting();
   open_standard_streams();
   pending_error_code = 0;

@@ -1,1 +1,205 @@
-#include <gtest/gtest.h>
+#include "console/text_stream.hpp"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "console_fixture.hpp"
+
+namespace console::testing {
+namespace {
+
+using TextStreamTest = ConsoleTest;
+
+TEST_F(TextStreamTest, IntegersAreWrittenInDecimalWithoutPadding) {
+  const struct {
+    std::int64_t value;
+    const char* text;
+  } rows[] = {
+      {0, "0"},
+      {7, "7"},
+      {-7, "-7"},
+      {2147483647, "2147483647"},
+      {-2147483648LL, "-2147483648"},
+      {2147483648LL, "2147483648"},
+      {std::numeric_limits<std::int64_t>::max(), "9223372036854775807"},
+      {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"},
+  };
+  for (const auto& row : rows) {
+    os.writes.clear();
+    write_integer(0, standard_output(), row.value);
+    end_write(standard_output());
+    EXPECT_EQ(written(output_handle), row.text) << row.value;
+  }
+  os.writes.clear();
+  write_unsigned(0, standard_output(), std::numeric_limits<std::uint64_t>::max());
+  end_write(standard_output());
+  EXPECT_EQ(written(output_handle), "18446744073709551615");
+}
+
+TEST_F(TextStreamTest, FieldWidthPadsWithSpacesAndNeverCuts) {
+  TextStream& out = standard_output();
+  write_integer(5, out, 42);
+  write_integer(2, out, -42);
+  write_integer(0, out, 1);
+  write_integer(-3, out, 2);
+  write_text(6, out, "n = ");
+  write_dynamic_text(4, out, DynamicText{"ab", code_page_ansi});
+  write_dynamic_text(3, out, DynamicText{"", code_page_ansi});
+  write_integer(300, out, 9);  // padding longer than the buffer
+  end_write(out);
+  EXPECT_EQ(written(output_handle), "   42-4212  n =   ab   " + std::string(299, ' ') + "9");
+  EXPECT_EQ(pending_error_code, 0);
+}
+
+// Each statement costs one write call when it fits the buffer, 256-byte blocks
+// while a longer one is appended, and no call at all when nothing waits.
+TEST_F(TextStreamTest, WriteCallsPerStatement) {
+  TextStream& out = standard_output();
+
+  write_text(0, out, "n = ");
+  end_write(out);
+  EXPECT_EQ(os.writes.back().bytes, "n = ");
+
+  write_integer(0, out, 7);
+  write_text(0, out, " est premier");
+  end_write_line(out);
+  EXPECT_EQ(os.writes.back().bytes, "7 est premier\r\n");
+
+  write_text(0, out, "Saisies incorrectes, n > m demandé");
+  end_write_line(out);
+  EXPECT_EQ(os.writes.back().bytes.size(), 37u);
+  EXPECT_EQ(os.writes.back().bytes.substr(33), "\xC3\xA9\r\n");
+  EXPECT_EQ(write_sizes(), (std::vector<std::size_t>{4, 15, 37}));
+
+  const std::string hundred(100, 'x');
+  const struct {
+    int bytes;
+    bool line;
+    std::vector<std::size_t> calls;
+  } rows[] = {
+      {300, true, {256, 46}}, {256, false, {256}}, {256, true, {256, 2}}, {0, false, {}}, {0, true, {2}},
+  };
+  for (const auto& row : rows) {
+    os.writes.clear();
+    for (int left = row.bytes; left > 0; left -= 100)
+      write_text(0, out, ConstantText(std::string_view(hundred).substr(0, std::min(left, 100))));
+    row.line ? end_write_line(out) : end_write(out);
+    EXPECT_EQ(write_sizes(), row.calls) << row.bytes << (row.line ? " with line end" : "");
+  }
+}
+
+TEST_F(TextStreamTest, DynamicTextIsConvertedToTheStreamCodePage) {
+  TextStream& out = standard_output();  // console output code page 850, ANSI 1252
+
+  write_text(0, out, "Factoriel = ");
+  write_dynamic_text(0, out, DynamicText{"120", code_page_ansi});
+  end_write_line(out);
+  EXPECT_EQ(write_sizes(), (std::vector<std::size_t>{17}));
+  EXPECT_EQ(written(output_handle), "Factoriel = 120\r\n");
+  EXPECT_EQ(os.conversions, 1);
+  EXPECT_EQ(os.precomposed_flags, (std::vector<bool>{true}));
+
+  // UTF-8 text into a Latin-1 stream: decoded without conversion flags.
+  os.writes.clear();
+  write_dynamic_text(0, out, DynamicText{"d\xC3\xA9", 65001});
+  end_write(out);
+  EXPECT_EQ(written(output_handle), "d\xE9");
+  EXPECT_EQ(os.precomposed_flags, (std::vector<bool>{true, false}));
+
+  // No conversion: the tag equals the stream's code page, or names no code page.
+  os.writes.clear();
+  write_dynamic_text(0, out, DynamicText{"\xE9", 850});
+  write_dynamic_text(0, out, DynamicText{"\xC3\xA9", code_page_none});
+  end_write(out);
+  EXPECT_EQ(written(output_handle), "\xE9\xC3\xA9");
+  EXPECT_EQ(os.conversions, 2);
+}
+
+TEST_F(TextStreamTest, ShortWriteOnACharacterCountingConsoleIsComplete) {
+  const struct {
+    bool console;
+    std::uint16_t code_page;
+    std::uint16_t code;
+  } rows[] = {{true, 65001, 0}, {true, 1200, 0}, {true, 850, 101}, {false, 65001, 101}};
+  for (const auto& row : rows) {
+    os.consoles.clear();
+    if (row.console) os.consoles.insert(output_handle);
+    os.console_output = row.code_page;
+    os.write_outcomes = {{3, 0}};
+    pending_error_code = 0;
+    write_text(0, standard_output(), "d\xC3\xA9j\xC3\xA0");
+    end_write_line(standard_output());
+    EXPECT_EQ(pending_error_code, row.code) << row.console << " " << row.code_page;
+    EXPECT_EQ(standard_output().position, 0);
+  }
+}
+
+TEST_F(TextStreamTest, FailedTransferDropsTheBytesAndSets101) {
+  TextStream& out = standard_output();
+  os.write_outcomes = {{-1, 6}};
+  write_text(0, out, "n = ");
+  end_write(out);
+  EXPECT_EQ(pending_error_code, 101);
+  EXPECT_TRUE(os.writes.empty());
+  EXPECT_EQ(out.position, 0);
+
+  // While a code is pending, items and line ends do nothing; a plain end call
+  // still runs the flush, which finds nothing waiting.
+  write_text(0, out, "more");
+  write_integer(0, out, 5);
+  end_write_line(out);
+  end_write(out);
+  EXPECT_EQ(out.position, 0);
+  EXPECT_TRUE(os.writes.empty());
+}
+
+TEST_F(TextStreamTest, TransferFailingInsideAnItemStillAppendsTheRest) {
+  os.write_outcomes = {{-1, 232}};
+  write_text(0, standard_output(), ConstantText(std::string(200, 'a')));
+  write_text(0, standard_output(), ConstantText(std::string(100, 'b')));
+  EXPECT_EQ(pending_error_code, 101);
+  EXPECT_EQ(standard_output().position, 44);
+}
+
+TEST_F(TextStreamTest, WrongModes) {
+  write_text(0, standard_input(), "x");
+  EXPECT_EQ(pending_error_code, 105);
+  pending_error_code = 0;
+  end_write_line(standard_input());
+  EXPECT_EQ(pending_error_code, 105);
+  pending_error_code = 0;
+  flush_stream(standard_input());
+  EXPECT_EQ(pending_error_code, 105);
+
+  TextStream closed;
+  pending_error_code = 0;
+  write_integer(0, closed, 1);
+  EXPECT_EQ(pending_error_code, 103);
+  EXPECT_TRUE(os.writes.empty());
+}
+
+TEST_F(TextStreamTest, ExitFlushGoesInOrderAndStopsAtTheFirstFailure) {
+  write_text(0, standard_output(), "a");
+  write_text(0, error_output(), "b");
+  write_text(0, runtime_output(), "c");
+  write_text(0, runtime_error_output(), "d");
+  flush_standard_streams();
+  ASSERT_EQ(os.writes.size(), 4u);
+  EXPECT_EQ(os.writes[0].handle, output_handle);
+  EXPECT_EQ(os.writes[1].handle, error_handle);
+  EXPECT_EQ(os.writes[2].handle, output_handle);
+  EXPECT_EQ(os.writes[3].bytes, "d");
+
+  os.writes.clear();
+  write_text(0, standard_output(), "a");
+  write_text(0, error_output(), "b");
+  os.write_outcomes = {{0, 0}};
+  flush_standard_streams();
+  EXPECT_EQ(pending_error_code, 101);
+  EXPECT_EQ(os.writes.size(), 1u);  // the short one; standard error is not flushed
+  EXPECT_EQ(error_output().position, 1);
+}
+
+}  // namespace
+}  // namespace console::testing

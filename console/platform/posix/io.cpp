@@ -92,6 +92,8 @@ std::uintptr_t stack_top() {
   return reinterpret_cast<std::uintptr_t>(base) + size;
 }
 
-void exit_process(int status) { _exit(status); }
+// The exit status holds 8 bits here: a code that does not fit ends the
+// process with 255, never with a status that could read as success.
+void exit_process(int status) { _exit(status >= 0 && status <= 255 ? status : 255); }
 
 }  // namespace console::platform

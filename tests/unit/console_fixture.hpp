@@ -1,0 +1,36 @@
+// A fresh fake OS and freshly opened standard streams for every test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <string>
+#include <vector>
+
+#include "console/platform/fake/fake_platform.hpp"
+#include "console/runtime.hpp"
+#include "console/text_stream.hpp"
+
+namespace console::testing {
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::fake::reset();
+    start_runtime();
+    std::fesetenv(FE_DFL_ENV);  // the test process keeps its own floating-point setting
+  }
+
+  platform::fake::State& os = platform::fake::state();
+  static constexpr platform::Handle input_handle = 100, output_handle = 101, error_handle = 102;
+
+  // Sizes of the write calls made so far.
+  std::vector<std::size_t> write_sizes() const {
+    std::vector<std::size_t> sizes;
+    for (const auto& call : os.writes) sizes.push_back(call.bytes.size());
+    return sizes;
+  }
+  std::string written(platform::Handle handle) const { return platform::fake::written_to(handle); }
+};
+
+}  // namespace console::testing
