@@ -17,23 +17,35 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 piped=$bin/piped  # piped TEXT PROGRAM...: PROGRAM with TEXT on a pipe as its standard input
 
-# hyperfine over the commands of one group; the last command is the reference.
+# hyperfine over the commands of one group, in ROUNDS rounds so that a change
+# of load on the machine falls on every command alike; the last command is the
+# reference. Ratios of means and of medians over all the rounds' runs.
 group=0
 timed() {
-  local title=$1 options=$2
-  shift 2
+  local title=$1 rounds=$2 options=$3
+  shift 3
   group=$((group + 1))
   echo
   echo "== $title"
-  # shellcheck disable=SC2086
-  hyperfine -N --style basic $options --export-json "$work/$group.json" "$@" 2>&1 | grep -E '^(Benchmark|  Time|  Range)'
-  python3 - "$work/$group.json" <<'EOF'
-import json, sys
-results = json.load(open(sys.argv[1]))["results"]
-reference = results[-1]
-for result in results:
-    print(f"  {result['mean'] / reference['mean']:6.3f} of the reference (mean {result['mean'] * 1e3:9.3f} ms,"
-          f" median {result['median'] * 1e3:9.3f} ms)  {result['command']}")
+  for round in $(seq "$rounds"); do
+    # shellcheck disable=SC2086
+    hyperfine -N --style basic $options --export-json "$work/$group.$round.json" "$@" >/dev/null 2>"$work/errors" ||
+      { cat "$work/errors" >&2; exit 1; }
+  done
+  python3 - "$root/" "$work/$group".*.json <<'EOF'
+import json, statistics, sys
+runs = {}
+for path in sys.argv[2:]:
+    for result in json.load(open(path))["results"]:
+        runs.setdefault(result["command"], []).extend(result["times"])
+commands = list(runs)
+mean = {c: statistics.fmean(runs[c]) for c in commands}
+median = {c: statistics.median(runs[c]) for c in commands}
+reference = commands[-1]
+print(f"  {'runs':>5} {'mean ms':>10} {'median ms':>10} {'mean ratio':>10} {'median ratio':>12}")
+for c in commands:
+    print(f"  {len(runs[c]):5d} {mean[c] * 1e3:10.3f} {median[c] * 1e3:10.3f} {mean[c] / mean[reference]:10.3f}"
+          f" {median[c] / median[reference]:12.3f}  {c.replace(sys.argv[1], '')}")
 EOF
 }
 
@@ -54,7 +66,7 @@ short_run() {
   local minimal=("$bin/minimal_short_run" "$@")
   same_output "'$piped' '$input' '$bin/$program'" "'$piped' '$input' $(printf "'%s' " "${minimal[@]}")"
   timed "Short run of $program beside a static C program making the same system calls" \
-    "--warmup 50 --runs 1000" \
+    5 "--warmup 20 --runs 200" \
     "$piped '$input' $bin/$program" \
     "$piped '$input' $(printf "'%s' " "${minimal[@]}")"
 }
@@ -72,13 +84,13 @@ for path in "${paths[@]}"; do
   multiple_paths+=("$bin/scan_paths multiples 2147483647 -2147483648 $path")
 done
 timed "Prime tests with 2147483647 (2147483645 divisions) beside the plain 64-bit remainder loop" \
-  "--warmup 0 --runs 3" \
+  1 "--warmup 0 --runs 3" \
   "$piped '2147483647\r\n\r\n' $bin/birchfold" \
   "$piped '2147483647\r\n\r\n' $bin/cedarvale" \
   "${prime_paths[@]}" \
   "$bin/plain_loops prime 2147483647"
 timed "dunmere with 2147483647 and -2147483648 (4294967295 remainders) beside the plain loop" \
-  "--warmup 0 --runs 3" \
+  1 "--warmup 0 --runs 3" \
   "$piped '2147483647\r\n-2147483648\r\n\r\n' $bin/dunmere" \
   "${multiple_paths[@]}" \
   "$bin/plain_loops multiples 2147483647 -2147483648"
@@ -86,7 +98,7 @@ timed "dunmere with 2147483647 and -2147483648 (4294967295 remainders) beside th
 # 4. Many write calls: 99999 result lines into a file.
 same_output "'$piped' '100000\r\n1\r\n\r\n' '$bin/dunmere'" "'$piped' '100000\r\n1\r\n\r\n' '$bin/minimal_multiples' 100000"
 timed "dunmere with 100000 and 1 into a file (100002 write calls) beside a static C program making the same calls" \
-  "--warmup 3 --runs 30 --output=$work/lines.txt" \
+  3 "--warmup 2 --runs 10 --output=$work/lines.txt" \
   "$piped '100000\r\n1\r\n\r\n' $bin/dunmere" \
   "$piped '100000\r\n1\r\n\r\n' $bin/minimal_multiples 100000"
 
