@@ -36,6 +36,11 @@ struct MultipleTest {
   bool passes(std::uint32_t word) const { return std::rotr(word, shift) <= limit; }
 };
 
+std::int32_t scan_for_multiple(const MultipleTest& test, std::int32_t first, std::int32_t last) {
+  for (std::int32_t x = first;; ++x)
+    if (test.passes(test.word(x)) || x == last) return x;
+}
+
 }  // namespace
 
 namespace scan_paths {
@@ -57,9 +62,7 @@ std::int32_t first_divisor_or_last_portable(std::int32_t n, std::int32_t first, 
 }
 
 std::int32_t first_multiple_or_last_portable(std::int32_t m, std::int32_t first, std::int32_t last) {
-  const MultipleTest test(m);
-  for (std::int32_t x = first;; ++x)
-    if (test.passes(test.word(x)) || x == last) return x;
+  return scan_for_multiple(MultipleTest(m), first, last);
 }
 
 // The same quotients for 16 candidates at a time, in four lanes of binary64.
@@ -89,11 +92,14 @@ std::int32_t first_multiple_or_last_portable(std::int32_t m, std::int32_t first,
 }
 
 // The multiple test on 32 numbers at a time, in eight 32-bit lanes; the words
-// of the next block are those of this one plus 32 * inverse.
+// of the next block are those of this one plus 32 * inverse. A first number
+// that is a multiple (every one is, for m = 1 or -1), a short range, a block
+// with a multiple and the last 1 to 32 numbers are left to the scalar test.
 [[gnu::target("avx2")]] std::int32_t first_multiple_or_last_avx2(std::int32_t m, std::int32_t first,
                                                                  std::int32_t last) {
   constexpr int lanes = 8, vectors = 4, block = lanes * vectors;
   const MultipleTest test(m);
+  if (test.passes(test.word(first)) || std::int64_t{last} - first <= block) return scan_for_multiple(test, first, last);
   const __m256i advance = _mm256_set1_epi32(static_cast<int>(block * test.inverse));
   const __m256i limit = _mm256_set1_epi32(static_cast<int>(test.limit));
   const __m128i right = _mm_cvtsi32_si128(test.shift);
@@ -117,7 +123,7 @@ std::int32_t first_multiple_or_last_portable(std::int32_t m, std::int32_t first,
     }
     if (_mm256_testz_si256(passes, passes) == 0) break;
   }
-  return first_multiple_or_last_portable(m, static_cast<std::int32_t>(x), last);
+  return scan_for_multiple(test, static_cast<std::int32_t>(x), last);
 }
 
 }  // namespace scan_paths
