@@ -1,15 +1,23 @@
 #include "console/entry.hpp"
 
+#include "console/faults.hpp"
 #include "console/platform/platform.hpp"
 
 // Calls `body` with a null frame reference, so that the frame chain of the
 // program's main routine ends there.
 extern "C" void console_call_with_null_frame(void (*body)());
 
+// The start-up wrapper: a hardware fault or a raised exception object
+// unwinds to here, and is reported on the way out.
 int main() {
   console::platform::mark_console_program();
-  console::start_runtime();
-  if (console::program.start_components != nullptr) console::program.start_components();
-  console_call_with_null_frame(console::program.main);
+  console::install_fault_handling();
+  try {
+    console::start_runtime();
+    if (console::program.start_components != nullptr) console::program.start_components();
+    console_call_with_null_frame(console::program.main);
+  } catch (const console::Unwinding&) {
+    console::report_active_exception();
+  }
   console::end_program();
 }

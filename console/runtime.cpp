@@ -90,6 +90,10 @@ void start_runtime() {
   raise_runtime_error(code, address, caller_frame);
 }
 
+void check_range(bool in_range) {
+  if (!in_range && pending_error_code == 0) pending_error_code = error_code::range_check;
+}
+
 void raise_runtime_error(std::int32_t code, std::uintptr_t address, std::uintptr_t frame) {
   if (error_handler != nullptr) error_handler(code, address, frame);
   error_record = {static_cast<std::uint16_t>(code), address, frame};

@@ -21,6 +21,10 @@ void start_runtime();
 // at the return point in its caller, with its caller's frame.
 void check();
 
+// Sets the range-check code when a value lies outside the range its
+// variable allows; the check after it raises the run-time error.
+void check_range(bool in_range);
+
 [[noreturn]] void raise_runtime_error(std::int32_t code, std::uintptr_t address, std::uintptr_t frame);
 
 // Routes run-time errors elsewhere (the exception conversion); null restores

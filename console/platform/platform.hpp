@@ -52,8 +52,64 @@ std::size_t multibyte_to_wide(std::uint16_t code_page, bool precomposed, const c
 std::size_t wide_to_multibyte(std::uint16_t code_page, const char16_t* wide, std::size_t length, char* bytes,
                               std::size_t capacity);
 
+// A separator of the user's locale: at most 3 bytes in the system ANSI code
+// page and a terminating NUL. Not fetched when the locale cannot give it so.
+struct LocaleItem {
+  bool fetched = false;
+  char text[4] = {};
+};
+// Makes the user's locale the current one and fetches its decimal and
+// thousand separators.
+void locale_separators(LocaleItem& decimal, LocaleItem& thousands);
+
 // The highest address of the calling thread's stack (one past its top).
 std::uintptr_t stack_top();
+
+// A hardware fault, in the kinds of the fault classification.
+enum class FaultKind : std::uint8_t {
+  integer_divide_by_zero,
+  integer_overflow,
+  array_bounds_exceeded,
+  stack_overflow,
+  float_divide_by_zero,
+  float_overflow,
+  float_underflow,
+  float_denormal_operand,
+  float_inexact_result,
+  float_invalid_operation,
+  float_stack_check,
+  float_unnamed,  // several, or not said which: the SSE status flags tell
+  access_violation,
+  bus_error,  // misaligned or unbacked data access
+  illegal_instruction,
+  privileged_instruction,
+  other,
+};
+
+struct Fault {
+  FaultKind kind;
+  std::uint32_t os_code;       // the OS's own number for the fault (on Linux the signal number)
+  std::uintptr_t instruction;  // address of the faulting instruction
+  std::uint32_t sse_status;    // the SSE control/status register at the fault
+};
+
+// Called on the faulting thread, on a stack of its own (so that a stack
+// overflow is reported too); it may throw, and never returns.
+using FaultHandler = void (*)(const Fault& fault);
+void install_fault_handler(FaultHandler handler);
+
+// One frame of the unwind walk: the instruction address in the frame (a
+// return address) and its frame reference.
+struct StackFrame {
+  std::uintptr_t address;
+  std::uintptr_t frame;
+};
+// Returns false to stop the walk.
+using FrameVisitor = bool (*)(void* walk, const StackFrame& frame);
+// Visits, outwards, the callers of the frame that executes `from` (the frame
+// a fault being handled interrupted), or with `from` 0 the callers of the
+// routine that calls walk_stack, using the unwind information.
+void walk_stack(std::uintptr_t from, FrameVisitor visit, void* walk);
 
 // Ends the process at once with the given status; nothing runs after it.
 [[noreturn]] void exit_process(int status);

@@ -108,6 +108,20 @@ std::size_t wide_to_multibyte(std::uint16_t code_page, const char16_t* wide, std
   return count;
 }
 
+void install_fault_handler(FaultHandler handler) { state().fault_handler = handler; }
+
+void walk_stack(std::uintptr_t from, FrameVisitor visit, void* walk) {
+  state().walked_from = from;
+  for (const StackFrame& frame : state().stack)
+    if (!visit(walk, frame)) return;
+}
+
+void locale_separators(LocaleItem& decimal, LocaleItem& thousands) {
+  ++state().locale_reads;
+  decimal = state().decimal_separator;
+  thousands = state().thousand_separator;
+}
+
 std::uintptr_t stack_top() { return std::numeric_limits<std::uintptr_t>::max(); }
 
 void exit_process(int status) { throw fake::Exit{status}; }

@@ -41,6 +41,12 @@ struct State {
   std::uint16_t ansi = 1252, oem = 850, console_input = 850, console_output = 850;
   int conversions = 0;  // multibyte_to_wide calls
   std::vector<bool> precomposed_flags;
+  FaultHandler fault_handler = nullptr;  // as installed
+  std::vector<StackFrame> stack;         // the frames walk_stack visits, outwards
+  std::uintptr_t walked_from = 0;        // `from` of the last walk
+  LocaleItem decimal_separator{true, "."};
+  LocaleItem thousand_separator{true, ","};
+  int locale_reads = 0;  // locale_separators calls
 };
 
 State& state();

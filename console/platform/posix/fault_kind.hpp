@@ -1,0 +1,25 @@
+// The kind of a hardware fault, from the signal that reports it on Linux.
+#pragma once
+
+#include <cstdint>
+
+#include "console/platform/platform.hpp"
+
+namespace console::platform::posix {
+
+// What a fault signal says, with the state the decision needs.
+struct FaultSignal {
+  int signal;
+  int code;                               // si_code
+  std::uintptr_t data_address;            // si_addr: the address accessed, for access faults
+  std::uintptr_t stack_pointer;           // at the fault
+  std::uintptr_t stack_top;               // of the faulting thread; 0 when unknown
+  const std::uint8_t* instruction_bytes;  // the faulting instruction, read only for a protection fault
+};
+
+FaultKind fault_kind(const FaultSignal& fault);
+
+// Whether the instruction at `bytes` is one that only the kernel may run.
+bool is_privileged_instruction(const std::uint8_t* bytes);
+
+}  // namespace console::platform::posix

@@ -1,0 +1,53 @@
+// Hardware faults on Linux: the four fault signals, taken on an alternate
+// signal stack, become faults for the run-time's handler.
+#include <signal.h>
+#include <ucontext.h>
+
+#include <cstddef>
+#include <initializer_list>
+
+#include "console/platform/platform.hpp"
+#include "console/platform/posix/fault_kind.hpp"
+
+namespace console::platform {
+
+namespace {
+
+FaultHandler fault_handler = nullptr;
+std::uintptr_t faulting_stack_top = 0;
+
+// Room for the handler, the unwinder and the report, also with sanitizers.
+constexpr std::size_t alternate_stack_size = 256 * 1024;
+alignas(64) std::byte alternate_stack[alternate_stack_size];
+
+void on_fault_signal(int signal, siginfo_t* info, void* context) {
+  const mcontext_t& machine = static_cast<ucontext_t*>(context)->uc_mcontext;
+  const auto instruction = static_cast<std::uintptr_t>(machine.gregs[REG_RIP]);
+  const posix::FaultSignal facts{signal,
+                                 info->si_code,
+                                 reinterpret_cast<std::uintptr_t>(info->si_addr),
+                                 static_cast<std::uintptr_t>(machine.gregs[REG_RSP]),
+                                 faulting_stack_top,
+                                 reinterpret_cast<const std::uint8_t*>(instruction)};
+  const std::uint32_t sse_status = machine.fpregs != nullptr ? machine.fpregs->mxcsr : 0;
+  fault_handler({posix::fault_kind(facts), static_cast<std::uint32_t>(signal), instruction, sse_status});
+}
+
+}  // namespace
+
+void install_fault_handler(FaultHandler handler) {
+  fault_handler = handler;
+  faulting_stack_top = stack_top();
+  stack_t stack{};
+  stack.ss_sp = alternate_stack;
+  stack.ss_size = alternate_stack_size;
+  sigaltstack(&stack, nullptr);
+  struct sigaction action {};
+  action.sa_sigaction = on_fault_signal;
+  // The handler leaves by throwing, so the signal must not stay blocked.
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGFPE, SIGSEGV, SIGBUS, SIGILL}) sigaction(signal, &action, nullptr);
+}
+
+}  // namespace console::platform

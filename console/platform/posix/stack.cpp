@@ -1,0 +1,42 @@
+// The unwind walk on Linux, through the unwinder of the C++ run-time, which
+// steps through a signal frame into the frame the fault interrupted.
+#include <unwind.h>
+
+#include "console/platform/platform.hpp"
+
+namespace console::platform {
+
+namespace {
+
+constexpr int frame_pointer_register = 6;  // rbp, as DWARF numbers it
+
+struct Walk {
+  std::uintptr_t from;
+  int frames_to_skip;  // with no `from`: walk_stack and its caller
+  bool started;
+  FrameVisitor visit;
+  void* context;
+};
+
+_Unwind_Reason_Code step(_Unwind_Context* context, void* data) {
+  Walk& walk = *static_cast<Walk*>(data);
+  int before_instruction = 0;
+  const std::uintptr_t address = _Unwind_GetIPInfo(context, &before_instruction);
+  if (!walk.started) {
+    // The interrupted frame follows the signal frame: its address is the
+    // faulting instruction itself, not a return address.
+    walk.started = walk.from != 0 ? address == walk.from && before_instruction != 0 : --walk.frames_to_skip < 0;
+    if (walk.from != 0 || !walk.started) return _URC_NO_REASON;
+  }
+  const StackFrame frame{address, static_cast<std::uintptr_t>(_Unwind_GetGR(context, frame_pointer_register))};
+  return walk.visit(walk.context, frame) ? _URC_NO_REASON : _URC_END_OF_STACK;
+}
+
+}  // namespace
+
+[[gnu::noinline]] void walk_stack(std::uintptr_t from, FrameVisitor visit, void* context) {
+  Walk walk{from, 2, false, visit, context};
+  _Unwind_Backtrace(step, &walk);
+}
+
+}  // namespace console::platform

@@ -1,0 +1,203 @@
+"""Hardware faults and run-time errors as exceptions: the fault probe and ashgrove."""
+import os
+import re
+import subprocess
+import tempfile
+import unittest
+from pathlib import Path
+
+from harness import ADDRESS, ProgramTestCase, run
+
+PROBE_SOURCE = Path(__file__).resolve().parents[1] / "probes" / "fault_probe" / "fault_probe.cpp"
+ASHGROVE_SOURCE = Path(os.environ.get("PROGRAM_SOURCE_DIR", Path(__file__).resolve().parents[2] / "programs")) \
+    / "ashgrove" / "ashgrove.cpp"
+
+CALLER_LINES = rb"(?:  \$" + ADDRESS + rb"[^\r\n]*\r\n)*"
+
+# Fault selector of the probe, its statement, the run-time error code and, once
+# converted, the class line.
+PROBE_FAULTS = [
+    (1, "QUOTIENT = 100 / ZERO;", 200, b"EDivByZero: Division by zero"),
+    (2, "*NOWHERE = 1;", 216, b"EAccessViolation: Access violation"),
+    (3, None, 202, b"EStackOverflow: Stack overflow"),  # faults deep in descend
+    (4, "__builtin_trap();", 216, b"EAccessViolation: Access violation"),  # illegal instruction, -216
+    (5, 'asm volatile("hlt");', 218, b"EPrivilege: Privileged instruction"),
+    (6, "REAL = LARGE * LARGE;", 205, b"EOverflow: Floating point overflow"),
+    (7, "REAL = 1.0 / REAL_ZERO;", 208, b"EZeroDivide: Floating point division by zero"),
+    (8, "REAL = REAL_ZERO / REAL_ZERO;", 207, b"EInvalidOp: Invalid floating point operation"),
+    (10, None, 202, b"EStackOverflow: Stack overflow"),  # reported where unwinding stops
+]
+
+READ_N = "read_integer(standard_input(), N); check();"
+RANGE = "check_range(N >= 0); check();"
+PRODUCT = "F = static_cast<double>(I) * F;"
+PROMPT_END = 'end_write(standard_output()); check();'
+
+
+def source_line(source, statement):
+    lines = source.read_text(encoding="utf-8").splitlines()
+    found = [number for number, text in enumerate(lines, 1) if statement in text]
+    assert found, f"{statement!r} is not in {source.name}"
+    return found[0]
+
+
+def factorial_line(n, decimal_separator="."):
+    """The result line for n: the binary64 product in the order the program
+    computes it, as a whole number below 10^17, else in the general form."""
+    product = 1.0
+    for factor in range(1, n + 1):
+        product = factor * product
+    if product < 1e17:
+        return f"Factoriel = {int(product)}"
+    mantissa, exponent = f"{product:.14E}".split("E")
+    mantissa = mantissa.rstrip("0").rstrip(".").replace(".", decimal_separator)
+    return f"Factoriel = {mantissa}E{int(exponent)}"
+
+
+class ReportTestCase(ProgramTestCase):
+    def assert_location(self, line, address, source, statement):
+        """The back-trace line of `address`: address-only, or with the location of `statement`."""
+        self.assertTrue(line.startswith(b"  $" + address), line)
+        rest = line[3 + len(address):]
+        if statement is None:
+            return
+        where = f"  main,  line {source_line(source, statement)} of {source.name}".encode()
+        self.assertIn(rest, (b"", where), line)
+
+    def assert_exception_report(self, report, class_line, source, statement):
+        match = re.fullmatch(rb"An unhandled exception occurred at \$(" + ADDRESS + rb"):\r\n(.*?)\r\n([^\r\n]*)\r\n" +
+                             CALLER_LINES + rb"\r\n", report, re.S)
+        self.assertIsNotNone(match, report)
+        self.assertEqual(match.group(2), class_line)
+        self.assert_location(match.group(3), match.group(1), source, statement)
+        self.assertNotIn(b"Runtime error ", report)
+
+
+class FaultProbeTests(ReportTestCase):
+    def test_hardware_fault_report_on_standard_output(self):
+        for fault, statement, code, _ in PROBE_FAULTS:
+            with self.subTest(fault=fault):
+                got = run("fault_probe", f"{fault} 0\r\n".encode())
+                match = re.fullmatch(rb"Runtime error (\d+) at \$(" + ADDRESS + rb")\r\n([^\r\n]*)\r\n(" +
+                                     CALLER_LINES + rb")\r\nwaiting", got.stdout)
+                self.assertIsNotNone(match, got.stdout)
+                self.assertEqual(int(match.group(1)), code)
+                self.assert_location(match.group(3), match.group(2), PROBE_SOURCE, statement)
+                self.assertEqual(got.stderr, b"")
+                self.assertEqual(got.status, code)
+
+    def test_faults_through_the_exception_conversion(self):
+        faults = PROBE_FAULTS + [(9, "raise_exception(probe_object());", None, b"EProbeError: Raised by the program")]
+        for fault, statement, _, class_line in faults:
+            with self.subTest(fault=fault):
+                got = run("fault_probe", f"{fault} 1\r\n".encode())
+                self.assertEqual(got.stdout, b"waiting")
+                self.assert_exception_report(got.stderr, class_line, PROBE_SOURCE, statement)
+                self.assertEqual(got.status, 217)
+
+    def test_raised_object_without_the_conversion_is_reported_as_an_exception(self):
+        got = run("fault_probe", b"9 0\r\n")
+        self.assert_exception_report(got.stderr, b"EProbeError: Raised by the program", PROBE_SOURCE,
+                                     "raise_exception(probe_object());")
+        self.assertEqual(got.status, 217)
+
+    def test_fault_report_on_unusable_standard_output_keeps_the_code(self):
+        with open("/dev/full", "wb") as full:
+            got = run("fault_probe", b"1 0\r\n", stdout=full)
+        self.assertEqual(got.stderr, b"")
+        self.assertEqual(got.status, 200)
+
+class AshgroveTests(ReportTestCase):
+    def assert_ends_with(self, got, class_line, statement, stdout=b"n = "):
+        self.assertEqual(got.stdout, stdout)
+        self.assert_exception_report(got.stderr, class_line, ASHGROVE_SOURCE, statement)
+        self.assertEqual(got.status, 217)
+
+    def test_factorials_0_to_170(self):
+        for n in range(171):
+            with self.subTest(n=n):
+                got = run("ashgrove", f"{n}\r\n\r\n".encode())
+                self.assertEqual(got.stdout, b"n = " + factorial_line(n).encode() + b"\r\n")
+                self.assertEqual(got.stderr, b"")
+                self.assertEqual(got.status, 0)
+
+    def test_reference_rows(self):
+        rows = [(5, "Factoriel = 120"), (18, "Factoriel = 6402373705728000"), (19, "Factoriel = 1.21645100408832E17"),
+                (25, "Factoriel = 1.5511210043331E25"), (170, "Factoriel = 7.25741561530799E306")]
+        for n, line in rows:
+            self.assertEqual(factorial_line(n), line)
+
+    def test_input_that_ends_before_a_number_gives_1(self):
+        for typed in (b"", b"\r\n", b"\x1a"):
+            with self.subTest(typed=typed):
+                got = run("ashgrove", typed)
+                self.assertEqual(got.stdout, b"n = Factoriel = 1\r\n")
+                self.assertEqual(got.status, 0)
+
+    def test_overflowing_product_is_a_floating_point_overflow(self):
+        for typed in ("171", "172", "1000", "2147483647"):
+            with self.subTest(typed=typed):
+                got = run("ashgrove", f"{typed}\r\n\r\n".encode())
+                self.assert_ends_with(got, b"EOverflow: Floating point overflow", PRODUCT)
+
+    def test_bad_numbers(self):
+        rows = [
+            ("abc", b"EInOutError: Invalid input", READ_N),
+            ("12abc", b"EInOutError: Invalid input", READ_N),
+            ("4294967301", b"ERangeError: Range check error", READ_N),  # no longer cut to 5
+            ("2147483648", b"ERangeError: Range check error", READ_N),
+            ("-2147483649", b"ERangeError: Range check error", READ_N),
+            ("-1", b"ERangeError: Range check error", RANGE),
+            ("-3", b"ERangeError: Range check error", RANGE),
+            ("-2147483648", b"ERangeError: Range check error", RANGE),
+        ]
+        for typed, class_line, statement in rows:
+            with self.subTest(typed=typed):
+                got = run("ashgrove", f"{typed}\r\n\r\n".encode())
+                self.assert_ends_with(got, class_line, statement)
+
+    def test_standard_output_unusable(self):
+        with open("/dev/full", "wb") as full:
+            got = run("ashgrove", b"5\r\n\r\n", stdout=full)
+        self.assert_ends_with(got, b"EInOutError: Disk Full", PROMPT_END, stdout=None)
+        got = run("ashgrove", b"5\r\n\r\n", stdout=None, preexec_fn=lambda: os.close(1))
+        self.assert_ends_with(got, b"EInOutError: Disk Full", PROMPT_END, stdout=None)
+
+    def test_standard_output_and_error_unusable_still_end_with_217(self):
+        with open("/dev/full", "wb") as full:
+            got = run("ashgrove", b"5\r\n\r\n", stdout=full, stderr=full)
+        self.assertEqual(got.status, 217)
+
+        def close_both():
+            os.close(1)
+            os.close(2)
+
+        got = run("ashgrove", b"5\r\n\r\n", stdout=None, stderr=None, preexec_fn=close_both)
+        self.assertEqual(got.status, 217)
+
+    def test_standard_input_unreadable(self):
+        got = run("ashgrove", None, preexec_fn=lambda: os.close(0))
+        self.assert_ends_with(got, b"EInOutError: Invalid file handle", READ_N)
+        directory = os.open(tempfile.gettempdir(), os.O_RDONLY)
+        try:
+            got = run("ashgrove", directory)
+        finally:
+            os.close(directory)
+        self.assert_ends_with(got, b"EInOutError: Access denied", READ_N)
+
+    def test_comma_decimal_locale(self):
+        available = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
+        name = next((n for n in available if n.lower() in ("fr_fr.utf8", "fr_fr.utf-8")), None)
+        if name is None:
+            self.skipTest("no French locale installed")
+        env = dict(os.environ, LC_ALL=name)
+        for n in (19, 25, 170, 18, 0):
+            with self.subTest(n=n):
+                got = run("ashgrove", f"{n}\r\n\r\n".encode(), env=env)
+                self.assertEqual(got.stdout, b"n = " + factorial_line(n, ",").encode() + b"\r\n")
+                self.assertEqual(got.status, 0)
+        self.assertEqual(factorial_line(19, ","), "Factoriel = 1,21645100408832E17")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,70 @@
+// A program that faults on request, for the end-to-end tests of hardware
+// faults. It reads the kind of fault, then 1 to install the exception
+// conversion first; it leaves bytes waiting in the standard output stream
+// when the fault strikes.
+#include <cstdint>
+
+#include "console/entry.hpp"
+#include "console/exceptions.hpp"
+#include "console/input.hpp"
+
+namespace fault_probe {
+
+using namespace console;
+
+std::int32_t FAULT = 0;
+std::int32_t CONVERT = 0;
+volatile std::int32_t ZERO = 0;
+std::int32_t QUOTIENT = 0;
+int* volatile NOWHERE = nullptr;
+volatile double LARGE = 1e300;
+volatile double REAL_ZERO = 0.0;
+double REAL = 0.0;
+
+ExceptionObject* probe_object() {
+  auto* object = new ExceptionObject;
+  object->class_name += "EProbeError";
+  object->message = "Raised by the program";
+  return object;
+}
+
+int descend(int depth) {
+  volatile char frame[256];
+  frame[0] = static_cast<char>(depth);
+  if (depth == -1) return frame[0];  // never: the stack ends first
+  return descend(depth + 1) + frame[1];
+}
+
+// A clean-up around a call that the compiler takes as unable to throw: the
+// fault cannot unwind through it.
+int descend_under_clean_up() {
+  DynamicText held;
+  held.bytes.assign(static_cast<std::size_t>(FAULT) * 100, 'x');  // on the heap: released by the clean-up
+  return descend(0) + static_cast<int>(held.bytes.size());
+}
+
+// clang-format off
+void main() {
+  read_integer(standard_input(), FAULT); check();
+  read_integer(standard_input(), CONVERT); check();
+  if (CONVERT != 0) install_exception_conversion();
+  write_text(0, standard_output(), "waiting"); check();
+
+  if (FAULT == 1) QUOTIENT = 100 / ZERO;  // integer division by zero
+  if (FAULT == 2) *NOWHERE = 1;  // null dereference
+  if (FAULT == 3) QUOTIENT = descend(0);  // stack overflow
+  if (FAULT == 4) __builtin_trap();  // illegal instruction
+  if (FAULT == 5) asm volatile("hlt");  // privileged instruction
+  if (FAULT == 6) REAL = LARGE * LARGE;  // floating-point overflow
+  if (FAULT == 7) REAL = 1.0 / REAL_ZERO;  // floating-point division by zero
+  if (FAULT == 8) REAL = REAL_ZERO / REAL_ZERO;  // invalid floating-point operation
+  if (FAULT == 9) raise_exception(probe_object());  // raised object
+  if (FAULT == 10) QUOTIENT = descend_under_clean_up();  // stack overflow, not unwound
+
+  end_write(standard_output()); check();
+}
+// clang-format on
+
+}  // namespace fault_probe
+
+const console::Program console::program{fault_probe::main};

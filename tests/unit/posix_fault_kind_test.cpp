@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdint>
+
+#include "console/platform/posix/fault_kind.hpp"
+
+namespace console::platform::posix {
+namespace {
+
+constexpr std::uintptr_t stack_pointer = 0x7FFF00100000;
+constexpr std::uintptr_t stack_top = 0x7FFF00800000;
+
+constexpr std::uint8_t hlt[] = {0xF4};
+constexpr std::uint8_t rex_in[] = {0x66, 0x48, 0xEC};  // prefixes before "in"
+constexpr std::uint8_t wrmsr[] = {0x0F, 0x30};
+constexpr std::uint8_t lgdt[] = {0x0F, 0x01, 0x10};
+constexpr std::uint8_t movaps[] = {0x0F, 0x28, 0x00};  // a misaligned operand: not a privilege fault
+constexpr std::uint8_t mov[] = {0x48, 0x8B, 0x00};
+
+struct KindCase {
+  const char* name;
+  FaultSignal signal;
+  FaultKind kind;
+};
+
+TEST(PosixFaultKind, FromSignalAndCode) {
+  const KindCase cases[] = {
+      {"integer division",
+       {SIGFPE, FPE_INTDIV, 0, stack_pointer, stack_top, nullptr},
+       FaultKind::integer_divide_by_zero},
+      {"integer overflow", {SIGFPE, FPE_INTOVF, 0, stack_pointer, stack_top, nullptr}, FaultKind::integer_overflow},
+      {"float division", {SIGFPE, FPE_FLTDIV, 0, stack_pointer, stack_top, nullptr}, FaultKind::float_divide_by_zero},
+      {"float overflow", {SIGFPE, FPE_FLTOVF, 0, stack_pointer, stack_top, nullptr}, FaultKind::float_overflow},
+      {"float underflow", {SIGFPE, FPE_FLTUND, 0, stack_pointer, stack_top, nullptr}, FaultKind::float_underflow},
+      {"float inexact", {SIGFPE, FPE_FLTRES, 0, stack_pointer, stack_top, nullptr}, FaultKind::float_inexact_result},
+      {"float invalid", {SIGFPE, FPE_FLTINV, 0, stack_pointer, stack_top, nullptr}, FaultKind::float_invalid_operation},
+      {"subscript range", {SIGFPE, FPE_FLTSUB, 0, stack_pointer, stack_top, nullptr}, FaultKind::array_bounds_exceeded},
+      {"float, unnamed", {SIGFPE, 14, 0, stack_pointer, stack_top, nullptr}, FaultKind::float_unnamed},
+      {"float, sent by a process", {SIGFPE, SI_USER, 0, stack_pointer, stack_top, nullptr}, FaultKind::float_unnamed},
+      {"null pointer", {SIGSEGV, SEGV_MAPERR, 0, stack_pointer, stack_top, nullptr}, FaultKind::access_violation},
+      {"read-only page",
+       {SIGSEGV, SEGV_ACCERR, 0x601000, stack_pointer, stack_top, nullptr},
+       FaultKind::access_violation},
+      {"push below the stack",
+       {SIGSEGV, SEGV_MAPERR, stack_pointer - 8, stack_pointer, stack_top, nullptr},
+       FaultKind::stack_overflow},
+      {"guard page of a large frame",
+       {SIGSEGV, SEGV_ACCERR, stack_pointer + 4096, stack_pointer, stack_top, nullptr},
+       FaultKind::stack_overflow},
+      {"far below the stack pointer",
+       {SIGSEGV, SEGV_MAPERR, stack_pointer - 0x100000, stack_pointer, stack_top, nullptr},
+       FaultKind::access_violation},
+      {"stack top unknown",
+       {SIGSEGV, SEGV_MAPERR, stack_pointer - 8, stack_pointer, 0, nullptr},
+       FaultKind::access_violation},
+      {"bounds", {SIGSEGV, SEGV_BNDERR, 0, stack_pointer, stack_top, nullptr}, FaultKind::array_bounds_exceeded},
+      {"hlt", {SIGSEGV, SI_KERNEL, 0, stack_pointer, stack_top, hlt}, FaultKind::privileged_instruction},
+      {"in with prefixes",
+       {SIGSEGV, SI_KERNEL, 0, stack_pointer, stack_top, rex_in},
+       FaultKind::privileged_instruction},
+      {"wrmsr", {SIGSEGV, SI_KERNEL, 0, stack_pointer, stack_top, wrmsr}, FaultKind::privileged_instruction},
+      {"lgdt", {SIGSEGV, SI_KERNEL, 0, stack_pointer, stack_top, lgdt}, FaultKind::privileged_instruction},
+      {"misaligned movaps", {SIGSEGV, SI_KERNEL, 0, stack_pointer, stack_top, movaps}, FaultKind::access_violation},
+      {"non-canonical address", {SIGSEGV, SI_KERNEL, 0, stack_pointer, stack_top, mov}, FaultKind::access_violation},
+      {"segv sent by a process", {SIGSEGV, SI_USER, 0, stack_pointer, stack_top, nullptr}, FaultKind::other},
+      {"misaligned", {SIGBUS, BUS_ADRALN, 0x601001, stack_pointer, stack_top, nullptr}, FaultKind::bus_error},
+      {"beyond a mapped file", {SIGBUS, BUS_ADRERR, 0x601000, stack_pointer, stack_top, nullptr}, FaultKind::bus_error},
+      {"bus sent by a process", {SIGBUS, SI_TKILL, 0, stack_pointer, stack_top, nullptr}, FaultKind::other},
+      {"ud2", {SIGILL, ILL_ILLOPN, 0, stack_pointer, stack_top, nullptr}, FaultKind::illegal_instruction},
+      {"illegal opcode", {SIGILL, ILL_ILLOPC, 0, stack_pointer, stack_top, nullptr}, FaultKind::illegal_instruction},
+      {"coprocessor", {SIGILL, ILL_COPROC, 0, stack_pointer, stack_top, nullptr}, FaultKind::illegal_instruction},
+      {"privileged opcode",
+       {SIGILL, ILL_PRVOPC, 0, stack_pointer, stack_top, nullptr},
+       FaultKind::privileged_instruction},
+      {"privileged register",
+       {SIGILL, ILL_PRVREG, 0, stack_pointer, stack_top, nullptr},
+       FaultKind::privileged_instruction},
+      {"another signal", {SIGTRAP, TRAP_BRKPT, 0, stack_pointer, stack_top, nullptr}, FaultKind::other},
+  };
+  for (const KindCase& c : cases) EXPECT_EQ(fault_kind(c.signal), c.kind) << c.name;
+}
+
+}  // namespace
+}  // namespace console::platform::posix
