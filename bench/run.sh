@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 command -v hyperfine >/dev/null || { echo "bench/run.sh needs hyperfine" >&2; exit 2; }
 cmake --preset default >/dev/null
-cmake --build build -j8 --target birchfold cedarvale dunmere bench >/dev/null
+cmake --build build -j8 --target ashgrove birchfold cedarvale dunmere bench >/dev/null
 
 bin=$root/build/bin
 work=$(mktemp -d)
@@ -72,6 +72,8 @@ short_run() {
 }
 short_run birchfold '7\r\n\r\n' 'n = ' r '7 est premier\r\n'
 short_run cedarvale '7\r\n\r\n' 'n = ' r '7 est premier\r\n'
+# ashgrove reads the user's locale at start-up: so does its reference.
+short_run ashgrove '5\r\n\r\n' l 'n = ' r 'Factoriel = 120\r\n'
 short_run dunmere '20\r\n6\r\n\r\n' 'Entrer n = ' r 'Entrer m = ' '12 est un mutiple de 6\r\n' \
   '18 est un mutiple de 6\r\n' 'Somme des valeurs multiples de 6 = 30\r\n'
 
@@ -114,6 +116,7 @@ for program in birchfold cedarvale; do
   peak "$program, short run" "$piped" '7\r\n\r\n' "$bin/$program"
   peak "$program with 2147483647" "$piped" '2147483647\r\n\r\n' "$bin/$program"
 done
+peak "ashgrove, short run" "$piped" '5\r\n\r\n' "$bin/ashgrove"
 peak "dunmere, short run" "$piped" '20\r\n6\r\n\r\n' "$bin/dunmere"
 peak "dunmere with 100000 and 1" "$piped" '100000\r\n1\r\n\r\n' "$bin/dunmere"
 peak "static C program, short run" "$piped" '7\r\n\r\n' "$bin/minimal_short_run" 'n = ' r '7 est premier\r\n'
