@@ -21,8 +21,10 @@ int main(int argc, char** argv) {
     size_t length = 0;
     for (const char* c = argv[i]; *c != 0 && length < sizeof buffer; ++c) {
       char byte = *c;
-      if (byte == '\\' && c[1] == 'r') byte = '\r', ++c;
-      else if (byte == '\\' && c[1] == 'n') byte = '\n', ++c;
+      if (byte == '\\' && c[1] == 'r')
+        byte = '\r', ++c;
+      else if (byte == '\\' && c[1] == 'n')
+        byte = '\n', ++c;
       buffer[length++] = byte;
     }
     write(1, buffer, length);

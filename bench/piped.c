@@ -22,8 +22,10 @@ __attribute__((used)) static void run(long* stack) {
   long length = 0;
   for (const char* c = arguments[1]; *c != 0 && length < (long)sizeof text; ++c) {
     char byte = *c;
-    if (byte == '\\' && c[1] == 'r') byte = '\r', ++c;
-    else if (byte == '\\' && c[1] == 'n') byte = '\n', ++c;
+    if (byte == '\\' && c[1] == 'r')
+      byte = '\r', ++c;
+    else if (byte == '\\' && c[1] == 'n')
+      byte = '\n', ++c;
     text[length++] = byte;
   }
   system_call3(sys_write, ends[1], (long)text, length);
