@@ -66,7 +66,7 @@ short_run() {
   local minimal=("$bin/minimal_short_run" "$@")
   same_output "'$piped' '$input' '$bin/$program'" "'$piped' '$input' $(printf "'%s' " "${minimal[@]}")"
   timed "Short run of $program beside a static C program making the same system calls" \
-    5 "--warmup 20 --runs 200" \
+    10 "--warmup 10 --runs 100" \
     "$piped '$input' $bin/$program" \
     "$piped '$input' $(printf "'%s' " "${minimal[@]}")"
 }
