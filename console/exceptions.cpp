@@ -176,7 +176,8 @@ void write_unhandled_exception_report(const ActiveException& exception) {
   write_text(0, stream, exception.object->class_name);
   write_text(0, stream, ": ");
   write_line(stream, ConstantText(exception.object->message));
-  write_line(stream, backtrace_line(exception.address));
+  write_line(stream, backtrace_line(exception.address, exception.faulted ? CodeAddress::faulting_instruction
+                                                                         : CodeAddress::return_address));
   for (std::size_t at = 0; at < exception.caller_count; ++at) write_line(stream, backtrace_line(exception.callers[at]));
   end_write_line(stream);
 }

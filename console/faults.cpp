@@ -123,6 +123,7 @@ void handle_fault(const platform::Fault& fault) {
   exception.code = signed_code < 0 ? -signed_code : signed_code;
   if (fault_conversion != nullptr) exception.object = fault_conversion(exception.code, fault.os_code);
   exception.address = fault.instruction;
+  exception.faulted = true;
   record_callers(exception, fault.instruction, 0);
   raise_active_exception();
 }
@@ -165,7 +166,7 @@ void write_hardware_fault_report(const ActiveException& fault) {
   ShortText address;
   append_hex(address, fault.address);
   write_line(stream, address);
-  write_line(stream, backtrace_line(fault.address));
+  write_line(stream, backtrace_line(fault.address, CodeAddress::faulting_instruction));
   for (std::size_t at = 0; at < fault.caller_count; ++at) write_line(stream, backtrace_line(fault.callers[at]));
   end_write_line(stream);
 }

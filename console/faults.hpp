@@ -17,6 +17,7 @@ inline constexpr std::size_t max_recorded_callers = 16;
 struct ActiveException {
   const ExceptionObject* object = nullptr;  // none: a fault in a program without the exception conversion
   std::uintptr_t address = 0;               // the faulting instruction, or the error address
+  bool faulted = false;                     // `address` is the faulting instruction
   std::int32_t code = 0;                    // the fault's run-time error code
   std::size_t caller_count = 0;
   std::uintptr_t callers[max_recorded_callers] = {};

@@ -79,6 +79,7 @@ void start_runtime() {
   load_floating_point_setting();
   open_standard_streams();
   pending_error_code = 0;
+  install_located_backtrace_lines();
 }
 
 [[gnu::noinline]] void check() {

@@ -14,7 +14,8 @@ struct Program {
 };
 
 // Starts the run-time components common to every program: the floating-point
-// start-up setting, the standard streams, the pending error code.
+// start-up setting, the standard streams, the pending error code, the
+// back-trace lines with line information.
 void start_runtime();
 
 // Returns only if no error code is pending; otherwise raises a run-time error

@@ -42,11 +42,13 @@ def run(program, stdin=b"", stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=
 
 
 def source_line(program, statement):
-    """The number of the first line of the program's source that holds `statement`."""
+    """The number of the first line of the program's source that holds `statement`,
+    or of its occurrence-th such line when `statement` is a (text, occurrence) pair."""
+    text, occurrence = statement if isinstance(statement, tuple) else (statement, 0)
     lines = (PROGRAM_SOURCE_DIR / program / (program + ".cpp")).read_text(encoding="utf-8").splitlines()
-    found = [number for number, text in enumerate(lines, 1) if statement in text]
-    assert found, f"{statement!r} is not in {program}.cpp"
-    return found[0]
+    found = [number for number, line in enumerate(lines, 1) if text in line]
+    assert len(found) > occurrence >= -len(found), f"{statement!r} is not in {program}.cpp"
+    return found[occurrence]
 
 
 ADDRESS = rb"[0-9A-F]{16}"

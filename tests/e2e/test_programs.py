@@ -1,6 +1,7 @@
 """The three integer programs, run over pipes and files, byte for byte."""
 import os
 import shutil
+import socket
 import subprocess
 import tempfile
 import unittest
@@ -165,6 +166,23 @@ class FailingStreamTests(ProgramTestCase):
                 self.assertEqual(got.stdout, b"n = ")
                 self.assert_exit_report(got.stderr, code, "birchfold", READ_N)
                 self.assertEqual(got.status, code)
+
+    def test_standard_input_failing_at_the_end_of_run_pause(self):
+        # A socket whose peer has gone with data unread: the input is read,
+        # then the next read request fails (ECONNRESET, mapped to 31, code 162).
+        rows = [(program, b"7\r\n", b"n = 7 est premier\r\n") for program in PRIME_PROGRAMS]
+        rows.append(("dunmere", b"3\r\n8\r\n", "Entrer n = Entrer m = Saisies incorrectes, n > m demandé\r\n".encode()))
+        for program, typed, output in rows:
+            with self.subTest(program=program):
+                ours, theirs = socket.socketpair()
+                ours.sendall(typed)
+                theirs.sendall(b"unread")
+                ours.close()
+                got = run(program, theirs)
+                theirs.close()
+                self.assertEqual(got.stdout, output)
+                self.assert_exit_report(got.stderr, 162, program, ("skip_line(standard_input()); check();", -1))
+                self.assertEqual(got.status, 162)
 
     def test_output_to_a_file(self):
         with tempfile.TemporaryFile() as out:

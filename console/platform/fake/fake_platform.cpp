@@ -108,6 +108,33 @@ std::size_t wide_to_multibyte(std::uint16_t code_page, const char16_t* wide, std
   return count;
 }
 
+bool executable_image(std::uintptr_t address, ExecutableImage& image) {
+  image = {fake::executable_path, state().displacement};
+  return address >= state().image_begin && address < state().image_end;
+}
+
+namespace {
+constexpr Handle executable_handle = 200;
+}
+
+Handle open_file(const char* path) {
+  if (std::strcmp(path, fake::executable_path) != 0 || !state().executable) return no_handle;
+  ++state().files_opened;
+  return executable_handle;
+}
+
+bool read_file(Handle file, std::uint64_t offset, std::byte* buffer, std::size_t size) {
+  if (file != executable_handle || !state().executable) return false;
+  const std::string& bytes = *state().executable;
+  if (offset > bytes.size() || size > bytes.size() - offset) return false;
+  if (size > 0) std::memcpy(buffer, bytes.data() + offset, size);
+  return true;
+}
+
+void close_file(Handle file) {
+  if (file == executable_handle) ++state().files_closed;
+}
+
 void install_fault_handler(FaultHandler handler) { state().fault_handler = handler; }
 
 void walk_stack(std::uintptr_t from, FrameVisitor visit, void* walk) {

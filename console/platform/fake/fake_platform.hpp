@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,6 +42,11 @@ struct State {
   std::uint16_t ansi = 1252, oem = 850, console_input = 850, console_output = 850;
   int conversions = 0;  // multibyte_to_wide calls
   std::vector<bool> precomposed_flags;
+  // The program's executable file: its bytes, or none when it cannot be opened.
+  std::optional<std::string> executable;
+  std::uintptr_t displacement = 0;
+  std::uintptr_t image_begin = 0, image_end = ~std::uintptr_t{0};  // the program's loaded image
+  int files_opened = 0, files_closed = 0;
   FaultHandler fault_handler = nullptr;  // as installed
   std::vector<StackFrame> stack;         // the frames walk_stack visits, outwards
   std::uintptr_t walked_from = 0;        // `from` of the last walk
@@ -57,6 +63,8 @@ void reset();
 struct Exit {
   int status;
 };
+
+inline constexpr const char* executable_path = "program";
 
 // Everything written to one handle, all calls joined.
 std::string written_to(Handle handle);

@@ -1,0 +1,76 @@
+// The first report's line-information work on each program's executable:
+// opening the file, reading its debugging sections and looking up two
+// addresses (one in the program's main routine, one in code without line
+// information, which searches every unit), as the exit report does; and the
+// two lookups alone, with the sections already read.
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+#include <string>
+
+#include "console/byte_cursor.hpp"
+#include "console/elf_sections.hpp"
+#include "console/line_info.hpp"
+
+namespace {
+
+using namespace console;
+
+// An address inside the first range of the address-range index, and one
+// past it.
+void pick_addresses(const DebugSections& sections, std::uint64_t& inside, std::uint64_t& outside) {
+  ByteCursor index(sections.aranges);
+  index.skip(16);
+  const std::uint64_t start = index.u64();
+  const std::uint64_t length = index.u64();
+  inside = start + 0x10;
+  outside = start + length + 0x40;
+}
+
+void first_report(benchmark::State& state, std::string path) {
+  for (auto _ : state) {
+    const platform::Handle file = platform::open_file(path.c_str());
+    DebugImage image;
+    if (file == platform::no_handle || !read_elf_debug_sections(file, image) || !has_line_information(image.sections)) {
+      state.SkipWithError("no line information");
+      return;
+    }
+    std::uint64_t inside, outside;
+    pick_addresses(image.sections, inside, outside);
+    benchmark::DoNotOptimize(look_up_location(image.sections, inside));
+    benchmark::DoNotOptimize(look_up_location(image.sections, outside));
+    platform::close_file(file);
+  }
+}
+
+void lookups(benchmark::State& state, std::string path) {
+  const platform::Handle file = platform::open_file(path.c_str());
+  DebugImage image;
+  if (file == platform::no_handle || !read_elf_debug_sections(file, image)) {
+    state.SkipWithError("no line information");
+    return;
+  }
+  platform::close_file(file);
+  std::uint64_t inside, outside;
+  pick_addresses(image.sections, inside, outside);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(look_up_location(image.sections, inside));
+    benchmark::DoNotOptimize(look_up_location(image.sections, outside));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // LINE_INFO_PROGRAMS: "name=path,name=path,..."
+  std::stringstream list(LINE_INFO_PROGRAMS);
+  for (std::string entry; std::getline(list, entry, ',');) {
+    const std::string name = entry.substr(0, entry.find('='));
+    const std::string path = entry.substr(entry.find('=') + 1);
+    benchmark::RegisterBenchmark(("first_report/" + name).c_str(), first_report, path)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("lookups/" + name).c_str(), lookups, path)->Unit(benchmark::kMicrosecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+}

@@ -1,0 +1,15 @@
+# Installs the build tree BUILD_DIR into the scratch prefix PREFIX and checks
+# that it holds exactly the programs, PROGRAMS ("|"-separated file names), in bin/.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+string(REPLACE "|" ";" programs "${PROGRAMS}")
+list(TRANSFORM programs PREPEND bin/ OUTPUT_VARIABLE expected)
+list(SORT expected)
+file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE ${PREFIX} ${PREFIX}/*)
+list(SORT installed)
+if(NOT installed STREQUAL expected)
+  message(FATAL_ERROR "installed: ${installed}; expected: ${expected}")
+endif()

@@ -1,0 +1,247 @@
+"""A model of the integer programs over a given standard input: what each writes,
+how it ends, and which statement makes each read request and each write call.
+
+Statements are (source text, occurrence) pairs: the occurrence-th line of the
+program's source (0 the first, -1 the last) that holds the text.
+"""
+
+INT32_MIN, INT32_MAX = -(2 ** 31), 2 ** 31 - 1
+MALFORMED, RANGE_CHECK = 106, 201
+MAX_TOKEN = 255
+
+READ_N = ("read_integer(standard_input(), N); check();", 0)
+READ_M = ("read_integer(standard_input(), M); check();", 0)
+SKIP = "skip_line(standard_input()); check();"
+END_WRITE = "end_write(standard_output()); check();"
+END_WRITE_LINE = "end_write_line(standard_output()); check();"
+
+
+def exit_status(code):
+    """The exit status of a run that ends with run-time error `code`: 8 bits
+    hold it, and a code that does not fit ends the process with 255."""
+    return code if code <= 255 else 255
+
+
+def convert(token):
+    """The number conversion of a token (bytes); None when malformed."""
+    at, negative = 0, False
+    if token[:1] in (b"-", b"+"):
+        negative, at = token[:1] == b"-", 1
+    base = 10
+    if token[at:at + 1] in (b"$", b"x", b"X"):
+        base, at = 16, at + 1
+    elif token[at:at + 1] == b"%":
+        base, at = 2, at + 1
+    elif token[at:at + 1] == b"&":
+        base, at = 8, at + 1
+    elif token[at:at + 1] == b"0" and token[at + 1:at + 2] in (b"x", b"X"):
+        base, at = 16, at + 2
+    digits = token[at:]
+    if not digits:
+        return None
+    magnitude = 0
+    for byte in digits:
+        digit = int(chr(byte), 16) if chr(byte) in "0123456789abcdefABCDEF" else 99
+        if digit >= base:
+            return None
+        magnitude = magnitude * base + digit
+    limit = 2 ** 64 - 1 if base != 10 else 2 ** 63 if negative else 2 ** 63 - 1
+    if magnitude > limit:
+        return None
+    value = (-magnitude if negative else magnitude) % 2 ** 64
+    return value - 2 ** 64 if value >= 2 ** 63 else value
+
+
+class Event:
+    """One read request (`data`: the bytes it delivers) or one write call on
+    standard output (`data`: its bytes), and the statement that makes it."""
+
+    def __init__(self, kind, statement, data):
+        self.kind, self.statement, self.data = kind, statement, data
+
+
+class Reader:
+    """The standard input stream over `data`, read in requests that deliver at
+    most `chunk` bytes; each request is added to `events`."""
+
+    def __init__(self, data, chunk=256, events=None):
+        self.data, self.chunk = data, min(chunk, 256)
+        self.events = [] if events is None else events
+        self.delivered = 0
+        self.buffer, self.position = b"", 0
+        self.statement = None
+
+    def refill(self):
+        self.buffer = self.data[self.delivered:self.delivered + self.chunk]
+        self.delivered += len(self.buffer)
+        self.position = 0
+        self.events.append(Event("read", self.statement, self.buffer))
+
+    def empty(self):
+        return self.position >= len(self.buffer)
+
+    def byte(self):
+        return self.buffer[self.position]
+
+    def consume(self):
+        self.position += 1
+        if self.empty():
+            self.refill()
+
+    def read_integer(self):
+        """(value, pending code)."""
+        if self.empty():
+            self.refill()
+        while not self.empty() and self.byte() <= 32 and self.byte() != 26:
+            self.consume()
+        if self.empty() or self.byte() == 26:
+            return 0, 0
+        token = b""
+        while True:
+            token += bytes([self.byte()])
+            self.consume()
+            if len(token) == MAX_TOKEN or self.empty() or self.byte() <= 32:
+                break
+        if len(token) == MAX_TOKEN and not self.empty() and self.byte() > 32:
+            return 0, MALFORMED
+        value = convert(token)
+        return (0, MALFORMED) if value is None else (value, 0)
+
+    def skip_line(self):
+        if self.empty():
+            self.refill()
+        if self.empty() or self.byte() == 26:
+            return
+        while True:
+            byte = self.byte()
+            self.position += 1
+            if byte == 10:
+                return
+            if self.empty():
+                self.refill()
+                if self.empty():
+                    return
+            if self.byte() == 26:
+                return
+            if byte == 13:
+                if self.byte() == 10:
+                    self.position += 1
+                return
+
+
+class Session:
+    """What one run does: its read requests and write calls in order, the
+    run-time error code (0 for a normal end) and the statement whose check
+    raised it."""
+
+    def __init__(self, data, chunk):
+        self.events = []
+        self.reader = Reader(data, chunk, self.events)
+        self.code, self.error_statement = 0, None
+        self.values = []  # the values read, in order
+
+    def write(self, text, statement):
+        self.events.append(Event("write", statement, text.encode()))
+
+    def read(self, statement):
+        """The value read into a 32-bit variable, or None when the run ends."""
+        self.reader.statement = statement
+        value, code = self.reader.read_integer()
+        if code == 0 and not INT32_MIN <= value <= INT32_MAX:
+            code = RANGE_CHECK
+        if code:
+            self.code, self.error_statement = code, statement
+            return None
+        self.values.append(value)
+        return value
+
+    def skip(self, occurrence):
+        self.reader.statement = (SKIP, occurrence)
+        self.reader.skip_line()
+
+    @property
+    def stdout(self):
+        return b"".join(event.data for event in self.events if event.kind == "write")
+
+
+def smallest_divisor(n):
+    """The first of 2 .. n - 1 that divides n, or None."""
+    divisor = 2
+    while divisor * divisor <= n:
+        if n % divisor == 0:
+            return divisor
+        divisor += 1
+    return None
+
+
+def prime_loop_length(n):
+    """Candidate divisors the prime programs try for n."""
+    if n < 3:
+        return 0
+    divisor = smallest_divisor(n)
+    return divisor - 1 if divisor else n - 2
+
+
+def prime_test(data, chunk=256, longest_listing=None):
+    """birchfold and cedarvale, which behave alike."""
+    session = Session(data, chunk)
+    session.write("n = ", (END_WRITE, 0))
+    n = session.read(READ_N)
+    if n is None:
+        return session
+    session.skip(0)
+    prime = n >= 2 and smallest_divisor(n) is None
+    session.write(f"{n} {'est premier' if prime else 'n' + chr(39) + 'est pas premier'}\r\n", (END_WRITE_LINE, 0))
+    session.skip(1)
+    return session
+
+
+def multiples_loop_length(n, m):
+    return n - m if n > m and m != 0 else 0
+
+
+class TooLong(Exception):
+    pass
+
+
+def multiples(data, chunk=256, longest_listing=None):
+    """dunmere; raises TooLong when it would list more than `longest_listing` multiples."""
+    session = Session(data, chunk)
+    session.write("Entrer n = ", (END_WRITE, 0))
+    n = session.read(READ_N)
+    if n is None:
+        return session
+    session.skip(0)
+    session.write("Entrer m = ", (END_WRITE, 1))
+    m = session.read(READ_M)
+    if m is None:
+        return session
+    session.skip(1)
+    if n > m:
+        total, found = 0, False
+        if m != 0:
+            listing = range((m + 1) + (-(m + 1)) % abs(m), n + 1, abs(m))
+            if longest_listing is not None and len(listing) > longest_listing:
+                raise TooLong
+            for i in listing:
+                session.write(f"{i} est un mutiple de {m}\r\n", (END_WRITE_LINE, 0))
+                total, found = total + i, True
+        if found:
+            session.write(f"Somme des valeurs multiples de {m} = {total}\r\n", (END_WRITE_LINE, 1))
+        else:
+            session.write(f"Aucune valeur divisible par {m} n'a ete identifiee entre {m + 1} et {n}\r\n",
+                          (END_WRITE_LINE, 2))
+    else:
+        session.write("Saisies incorrectes, n > m demandé\r\n", (END_WRITE_LINE, 3))
+    session.skip(2)
+    return session
+
+
+def loop_length(program, session):
+    """How many candidates the program's loop tries in a normal run."""
+    if program == "dunmere":
+        return multiples_loop_length(*session.values)
+    return prime_loop_length(session.values[0])
+
+
+MODELS = {"birchfold": prime_test, "cedarvale": prime_test, "dunmere": multiples}

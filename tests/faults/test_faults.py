@@ -1,0 +1,250 @@
+"""Each program's sessions with one read or write request failing, for every
+request of the session and every way the OS fails it; then with the exit report
+itself failing part-way.
+
+PROGRAM_DIR names the programs built with the fault-injection layer
+(fault_injection.cpp), which takes its plan from FAULT_PLAN and FAULT_READ_CHUNK
+and traces every request into FAULT_TRACE.
+"""
+import concurrent.futures
+import itertools
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
+from harness import PROGRAM_DIR, SUFFIX, ProgramTestCase, run, source_line  # noqa: E402
+from program_model import MODELS, exit_status  # noqa: E402
+
+SESSIONS = {
+    "birchfold": [b"9\r\n\r\n", b"7\r\n\r\n", b"1\r\n\r\n", b"10 3\n\n"],
+    "cedarvale": [b"9\r\n\r\n", b"7\r\n\r\n", b"1\r\n\r\n", b"10 3\n\n"],
+    "dunmere": [b"20\r\n6\r\n\r\n", b"9\r\n5\r\n\r\n", b"3\r\n8\r\n\r\n", b"5\r0\r\r"],
+}
+# Whole requests, and one byte per request so that a fault meets every refill.
+READ_CHUNKS = (256, 1)
+
+# errno of a failed read, and the run-time error code it ends the run with:
+# one errno for each Windows error number the platform maps errno values to.
+READ_ERRORS = {"EACCES": 5, "EBADF": 6, "ENOMEM": 8, "EINVAL": 87, "ENOSPC": 101, "EFBIG": 223, "EFAULT": 998,
+               "EIO": 161, "ENXIO": 162}
+INPUT_ENDS = ("eof", "EPIPE")  # the input ends at this request
+RETRIED = ("EINTR", "EAGAIN")  # the platform asks again; nothing shows
+WRITE_ERRORS = ("EIO", "ENOSPC", "EPIPE", "EBADF")
+OUTPUT_FAILED = 101
+REPORT_LINES = 4
+
+
+class Request:
+    def __init__(self, line):
+        number, self.kind, fd, asked, result, self.error = line.split()
+        self.number, self.fd, self.asked, self.result = int(number), int(fd), int(asked), int(result)
+
+
+class Traced:
+    def __init__(self, got, trace):
+        self.stdout, self.stderr, self.status = got.stdout, got.stderr, got.status
+        self.trace = trace
+
+
+class FaultRuns:
+    """Runs of the programs built with the fault-injection layer, many at a time."""
+
+    def __init__(self, directory):
+        self.directory = Path(directory)
+        self.inputs = {}
+        self.runs = self.faults = 0
+        self.names = itertools.count()
+
+    def input_file(self, data):
+        if data not in self.inputs:
+            path = self.directory / f"input-{len(self.inputs)}"
+            path.write_bytes(data)
+            self.inputs[data] = path
+        return self.inputs[data]
+
+    def run(self, program, data, chunk, plan=()):
+        trace = self.directory / f"trace-{next(self.names)}"
+        env = dict(os.environ, FAULT_PLAN=",".join(f"{number}:{way}" for number, way in plan),
+                   FAULT_READ_CHUNK=str(chunk), FAULT_TRACE=str(trace))
+        with open(self.input_file(data), "rb") as stdin:
+            got = run(program, stdin, env=env)
+        requests = [Request(line) for line in trace.read_text().splitlines()] if trace.exists() else []
+        trace.unlink(missing_ok=True)
+        return Traced(got, requests)
+
+    def run_all(self, jobs):
+        """jobs: (program, data, chunk, plan) tuples; gives their runs in order."""
+        for program, data, chunk, plan in jobs:  # every input file exists before the runs start
+            self.input_file(data)
+            self.runs += 1
+            self.faults += len(plan)
+        with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
+            return list(pool.map(lambda job: self.run(*job), jobs))
+
+
+class CodeLines:
+    """Source lines of a built program's code addresses, from its line
+    information. A run's addresses are moved by its load address, which the
+    return point into the start-up wrapper (line 3 of an exit report) gives."""
+
+    WRAPPER = "console_call_with_null_frame"
+
+    def __init__(self, program):
+        self.path = str(PROGRAM_DIR / (program + SUFFIX))
+        symbols = subprocess.run(["nm", "-S", self.path], capture_output=True, text=True, check=True).stdout
+        start, size = next(line.split()[:2] for line in symbols.splitlines() if line.endswith(" " + self.WRAPPER))
+        code = subprocess.run(["objdump", "-d", "--no-show-raw-insn", f"--start-address=0x{start}",
+                               f"--stop-address={int(start, 16) + int(size, 16):#x}", self.path],
+                              capture_output=True, text=True, check=True).stdout
+        addresses = re.findall(r"^\s*([0-9a-f]+):\s+(\S+)", code, re.M)
+        after_call = [at for at, (_, instruction) in enumerate(addresses) if instruction.startswith("call")][0] + 1
+        self.wrapper_return = int(addresses[after_call][0], 16)
+        self.lines = {}
+
+    def line(self, address, wrapper_return):
+        """The source line of the call that returns to `address`."""
+        static = address - (wrapper_return - self.wrapper_return)
+        if static not in self.lines:
+            where = subprocess.run(["addr2line", "-e", self.path, f"{static - 1:#x}"], capture_output=True, text=True,
+                                   check=True).stdout
+            line = re.search(r":(\d+)", where)
+            self.lines[static] = int(line.group(1)) if line else 0  # 0: no line for that address
+        return self.lines[static]
+
+
+def masked(report):
+    """The report with the digits of its addresses masked: they move from run to run."""
+    return re.sub(rb"\$[0-9A-F]*", lambda match: b"$" + b"#" * (len(match.group()) - 1), report)
+
+
+class FaultTests(ProgramTestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.TemporaryDirectory()
+        cls.runs = FaultRuns(cls.scratch.name)
+        cls.code_lines = {}
+
+    @classmethod
+    def tearDownClass(cls):
+        print(f"\n{cls.runs.runs} runs, {cls.runs.faults} faults injected", file=sys.stderr)
+        cls.scratch.cleanup()
+
+    def assert_ends_with_report(self, got, code, program, statement, after):
+        """A run-time error `code` raised by the check after `statement`; the
+        request numbered `after` was the last one before the report."""
+        self.assert_exit_report(got.stderr, code, program, statement)
+        self.assert_error_address_in(got.stderr, program, statement)
+        self.assertEqual(got.status, exit_status(code))
+        rest = [request for request in got.trace if request.number > after]
+        self.assertEqual([(request.kind, request.fd) for request in rest], [("write", 2)] * REPORT_LINES)
+
+    def assert_error_address_in(self, report, program, statement):
+        """The exit report's error address is the return point of the check
+        after `statement`."""
+        if program not in self.code_lines:
+            self.code_lines[program] = CodeLines(program)
+        lines = report.split(b"\r\n")
+        error, wrapper = (int(re.search(rb"\$([0-9A-F]{16})", lines[at]).group(1), 16) for at in (0, 2))
+        self.assertEqual(self.code_lines[program].line(error, wrapper), source_line(program, statement))
+
+    def sessions(self):
+        for program, inputs in SESSIONS.items():
+            for data, chunk in itertools.product(inputs, READ_CHUNKS):
+                yield program, data, chunk
+
+    def clean_runs(self):
+        """Each session without faults, checked against the model: the same
+        bytes and, one by one, the same read requests and write calls."""
+        sessions = list(self.sessions())
+        runs = self.runs.run_all([(program, data, chunk, ()) for program, data, chunk in sessions])
+        for (program, data, chunk), clean in zip(sessions, runs):
+            model = MODELS[program](data, chunk)
+            with self.subTest(program=program, input=data, chunk=chunk):
+                self.assertEqual((clean.stdout, clean.stderr, clean.status), (model.stdout, b"", 0))
+                self.assertEqual([(request.kind, request.fd, request.result) for request in clean.trace],
+                                 [(event.kind, 0 if event.kind == "read" else 1, len(event.data))
+                                  for event in model.events])
+                self.assertTrue(all(request.asked == 256 for request in clean.trace if request.kind == "read"))
+            yield program, data, chunk, clean, model
+
+    def test_every_request_failing_in_every_way(self):
+        jobs, checks = [], []
+        for program, data, chunk, clean, model in self.clean_runs():
+            for at, event in enumerate(model.events):
+                number = at + 1  # requests are numbered from 1
+                earlier = model.events[:at]
+                before = b"".join(e.data for e in earlier if e.kind == "write")
+                if event.kind == "read":
+                    for way, code in READ_ERRORS.items():
+                        checks.append(("error", program, code, event.statement, before, number))
+                        jobs.append((program, data, chunk, ((number, way),)))
+                    delivered = sum(len(e.data) for e in earlier if e.kind == "read")
+                    for way in INPUT_ENDS:
+                        checks.append(("ends", program, MODELS[program](data[:delivered], chunk)))
+                        jobs.append((program, data, chunk, ((number, way),)))
+                else:
+                    for way in WRITE_ERRORS:
+                        checks.append(("error", program, OUTPUT_FAILED, event.statement, before, number))
+                        jobs.append((program, data, chunk, ((number, way),)))
+                    checks.append(("error", program, OUTPUT_FAILED, event.statement,
+                                   before + event.data[:len(event.data) // 2], number))
+                    jobs.append((program, data, chunk, ((number, "short"),)))
+                for way in RETRIED:
+                    checks.append(("retried", clean))
+                    jobs.append((program, data, chunk, ((number, way),)))
+        for job, check, got in zip(jobs, checks, self.runs.run_all(jobs)):
+            with self.subTest(program=job[0], input=job[1], chunk=job[2], plan=job[3]):
+                if check[0] == "error":
+                    _, program, code, statement, before, number = check
+                    self.assertEqual(got.stdout, before)
+                    self.assert_ends_with_report(got, code, program, statement, number)
+                elif check[0] == "ends":
+                    _, program, model = check
+                    self.assertEqual(got.stdout, model.stdout)
+                    if model.code:
+                        self.assert_exit_report(got.stderr, model.code, program, model.error_statement)
+                        self.assert_error_address_in(got.stderr, program, model.error_statement)
+                    else:
+                        self.assertEqual(got.stderr, b"")
+                    self.assertEqual(got.status, exit_status(model.code))
+                else:
+                    clean = check[1]
+                    self.assertEqual((got.stdout, got.stderr, got.status), (clean.stdout, b"", 0))
+                    self.assertEqual(len(got.trace), len(clean.trace) + 1)
+
+    def test_the_report_failing_part_way(self):
+        bases = []
+        for program, inputs in SESSIONS.items():
+            bases += [(program, b"abc\r\n", 256, ()), (program, b"2147483648\r\n", 1, ()),
+                      (program, inputs[0], 1, ((2, "EBADF"),)), (program, inputs[0], 256, ((1, "EIO"),))]
+        jobs, checks = [], []
+        for base, got in zip(bases, self.runs.run_all(bases)):
+            report = [request for request in got.trace if request.kind == "write" and request.fd == 2]
+            with self.subTest(base=base):
+                self.assertNotEqual(got.status, 0)
+                self.assertEqual(len(report), REPORT_LINES)
+            program, data, chunk, plan = base
+            sizes = [request.result for request in report]
+            for line, request in enumerate(report):
+                kept = sum(sizes[:line])
+                for way, reached in (("EIO", kept), ("short", kept + sizes[line] // 2)):
+                    checks.append((got, reached, request.number))
+                    jobs.append((program, data, chunk, plan + ((request.number, way),)))
+                for way in RETRIED:
+                    checks.append((got, len(got.stderr), None))
+                    jobs.append((program, data, chunk, plan + ((request.number, way),)))
+        for job, (base, reached, last), got in zip(jobs, checks, self.runs.run_all(jobs)):
+            with self.subTest(program=job[0], input=job[1], plan=job[3]):
+                self.assertEqual(masked(got.stderr), masked(base.stderr[:reached]))
+                self.assertEqual((got.stdout, got.status), (base.stdout, base.status))
+                if last is not None:  # nothing after the failed line: no other line, no flush
+                    self.assertEqual(got.trace[-1].number, last)
+
+
+if __name__ == "__main__":
+    unittest.main()

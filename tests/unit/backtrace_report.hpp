@@ -1,0 +1,41 @@
+// A fresh line-information reader around each test, and an exit report
+// raised with a given error address and one caller.
+#pragma once
+
+#include <cstdint>
+
+#include "console/program_line_info.hpp"
+#include "console/runtime.hpp"
+#include "tests/unit/console_fixture.hpp"
+
+namespace console::testing {
+
+class BacktraceTest : public ConsoleTest {
+ protected:
+  void SetUp() override {
+    close_program_line_info();
+    ConsoleTest::SetUp();
+  }
+  void TearDown() override { close_program_line_info(); }
+};
+
+inline int exit_status_of(void (*action)()) {
+  try {
+    action();
+  } catch (const platform::fake::Exit& exit) {
+    return exit.status;
+  }
+  ADD_FAILURE() << "the process did not end";
+  return -1;
+}
+
+// The error address and one caller, on a frame chain that ends with a null
+// frame reference.
+inline std::uintptr_t error_address, caller_address;
+[[noreturn]] inline void raise_with_one_caller() {
+  std::uintptr_t frames[4] = {0, caller_address, 0, 0x2222};
+  frames[0] = reinterpret_cast<std::uintptr_t>(&frames[2]);
+  raise_runtime_error(106, error_address, reinterpret_cast<std::uintptr_t>(&frames[0]));
+}
+
+}  // namespace console::testing

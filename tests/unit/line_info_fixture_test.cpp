@@ -1,0 +1,144 @@
+// The decoder against addr2line, on the fixture programs built with DWARF 2,
+// 4 and 5 at -O0 and -O2; and their sections and files damaged.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "console/backtrace.hpp"
+#include "console/line_info.hpp"
+#include "tests/unit/line_fixtures.hpp"
+
+namespace console::testing {
+namespace {
+
+// The file part of a back-trace line, as the report writes it.
+std::string file_part(Location location) {
+  location.routine = {};
+  ShortText text;
+  append_location(text, location);
+  return std::string(text.view());
+}
+
+TEST(LineInfoFixtures, AgreeWithAddr2lineForReturnAddressesAndFaultingInstructions) {
+  platform::fake::reset();
+  const auto names = line_fixture_names();
+  ASSERT_EQ(names.size(), 6u);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    DebugImage image;
+    ASSERT_TRUE(read_debug_sections(file_bytes(fixture_path(name)), image));
+    ASSERT_TRUE(has_line_information(image.sections));
+    const auto rows = expectations(name);
+    ASSERT_FALSE(rows.empty());
+    int routines_compared = 0, mismatches = 0;
+    bool saw_include_directory = false;
+    for (const Expected& row : rows) {
+      // A faulting instruction is placed as the code just before the next byte.
+      const Location location = look_up_location(image.sections, row.address + (row.fault ? 1 : 0));
+      const std::string line_part = row.line != 0 ? " line " + std::to_string(row.line) : "";
+      const std::string expected_file = row.file.empty() ? "" : line_part + " of " + row.file;
+      const std::string got_file = file_part(location);
+      bool same = row.file == "*" ? got_file.starts_with(line_part + " of ") : got_file == expected_file;
+      if (row.routine != "*") {
+        ++routines_compared;
+        same = same && location.routine == row.routine;
+      }
+      saw_include_directory = saw_include_directory || !location.directory.empty();
+      if (!same && ++mismatches <= 5)
+        ADD_FAILURE() << (row.fault ? "fault " : "return ") << std::hex << row.address << ": got \"" << location.routine
+                      << "\"" << file_part(location) << ", expected \"" << row.routine << "\"" << expected_file;
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(routines_compared, static_cast<int>(rows.size()) / 2);
+    EXPECT_TRUE(saw_include_directory);  // the header in detail/
+  }
+}
+
+}  // namespace
+}  // namespace console::testing
+
+namespace console::testing {
+namespace {
+
+// Every section of real line information cut short at many lengths and with
+// bytes overwritten at many offsets: each lookup ends, inside the bytes (the
+// sanitizer build checks that), and a line table cut inside its first header
+// knows no line.
+TEST(LineInfoFixtures, DamagedSectionsAreReadWithinBounds) {
+  platform::fake::reset();
+  for (const std::string name : {"line_fixture_dwarf2_O2", "line_fixture_dwarf5_O2"}) {
+    SCOPED_TRACE(name);
+    DebugImage image;
+    ASSERT_TRUE(read_debug_sections(file_bytes(fixture_path(name)), image));
+    std::vector<std::uint64_t> addresses = {0, 0x1001};
+    for (const Expected& row : expectations(name))
+      if (addresses.size() < 6) addresses.push_back(row.address);
+    for (const DebugSectionName& section : debug_section_names) {
+      const std::span<const std::byte> original = image.sections.*section.member;
+      if (original.empty()) continue;
+      SCOPED_TRACE(std::string(section.name));
+      auto look_up_with = [&](const std::vector<std::byte>& bytes) {
+        DebugSections damaged = image.sections;
+        damaged.*section.member = bytes;
+        Location location;
+        for (std::uint64_t address : addresses) location = look_up_location(damaged, address);
+        return location;
+      };
+      const std::size_t size = original.size();
+      for (std::size_t length = 0; length < size; length += length < 48 ? 1 : size / 24 + 1) {
+        const std::vector<std::byte> cut(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(length));
+        const Location location = look_up_with(cut);
+        if (section.member == &DebugSections::line && length < 30) {
+          EXPECT_FALSE(location.has_file);
+        }
+      }
+      for (std::size_t offset = 0; offset < size; offset += size / 64 + 1) {
+        for (std::byte value : {std::byte{0x00}, std::byte{0x7F}, std::byte{0xFF}}) {
+          std::vector<std::byte> changed(original.begin(), original.end());
+          changed[offset] = value;
+          look_up_with(changed);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace console::testing
+
+namespace console::testing {
+namespace {
+
+// A fixture's ELF file cut short, and with bytes of its file header and of
+// its section headers overwritten: each is refused or read within bounds.
+TEST(LineInfoFixtures, DamagedElfFilesAreRefusedOrReadWithinBounds) {
+  platform::fake::reset();
+  const std::string original = file_bytes(fixture_path("line_fixture_dwarf4_O2"));
+  ASSERT_GT(original.size(), 64u);
+  std::uint64_t table = 0;
+  std::memcpy(&table, original.data() + 0x28, 8);
+  ASSERT_LT(table, original.size());
+  auto read = [](const std::string& bytes) {
+    DebugImage image;
+    const bool ok = read_debug_sections(bytes, image);
+    if (ok) look_up_location(image.sections, 0x1001);
+    return ok;
+  };
+  for (std::size_t length :
+       {std::size_t{0}, std::size_t{4}, std::size_t{63}, std::size_t{64}, static_cast<std::size_t>(table),
+        static_cast<std::size_t>(table) + 100, original.size() - 1})
+    EXPECT_FALSE(read(original.substr(0, length))) << length;
+  std::vector<std::size_t> offsets;
+  for (std::size_t offset = 0; offset < 64; ++offset) offsets.push_back(offset);
+  for (std::size_t offset = table; offset < original.size(); offset += 5) offsets.push_back(offset);
+  for (std::size_t offset : offsets) {
+    for (char value : {'\x00', '\x80', '\xFF'}) {
+      std::string changed = original;
+      changed[offset] = value;
+      read(changed);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace console::testing

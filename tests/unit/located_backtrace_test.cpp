@@ -1,0 +1,91 @@
+// Back-trace lines with the location part, from a fixture program's line
+// information as the fake platform's executable file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/backtrace.hpp"
+#include "tests/unit/backtrace_report.hpp"
+#include "tests/unit/line_fixtures.hpp"
+
+namespace console::testing {
+namespace {
+
+class LocatedBacktraceTest : public BacktraceTest {
+ protected:
+  // Makes the unoptimised DWARF 2 fixture the program, loaded `displacement`
+  // bytes above its link address, and returns two of its addresses whose
+  // routine, file and line addr2line knows.
+  std::vector<Expected> use_fixture(std::uintptr_t displacement) {
+    const std::string name = "line_fixture_dwarf2_O0";
+    os.executable = file_bytes(fixture_path(name));
+    os.displacement = displacement;
+    std::vector<Expected> known;
+    for (const Expected& row : expectations(name))
+      if (!row.fault && row.routine != "*" && known.size() < 2 && (known.empty() || known[0].routine != row.routine))
+        known.push_back(row);
+    return known;
+  }
+};
+
+std::string located(const Expected& row, std::uintptr_t displacement) {
+  ShortText line = address_only_line(row.address + displacement);
+  return std::string(line.view()) + "  " + row.routine + ",  line " + std::to_string(row.line) + " of " + row.file;
+}
+
+TEST_F(LocatedBacktraceTest, ReportLinesNameRoutineLineAndFile) {
+  const std::uintptr_t displacement = 0x55550000;
+  const auto rows = use_fixture(displacement);
+  ASSERT_EQ(rows.size(), 2u);
+  error_address = rows[0].address + displacement;
+  caller_address = rows[1].address + displacement;
+  EXPECT_EQ(exit_status_of(raise_with_one_caller), 106);
+  ShortText error_hex;
+  append_hex(error_hex, error_address);
+  EXPECT_EQ(written(error_handle), "Runtime error 106 at $" + std::string(error_hex.view()) + "\r\n" +
+                                       located(rows[0], displacement) + "\r\n" + located(rows[1], displacement) +
+                                       "\r\n"
+                                       "  $0000000000002222\r\n"  // not in the line information
+                                       "\r\n");
+  // Opened by the report, closed by the exit sequence.
+  EXPECT_EQ(os.files_opened, 1);
+  EXPECT_EQ(os.files_closed, 1);
+}
+
+TEST_F(LocatedBacktraceTest, AFaultingInstructionIsPlacedByItself) {
+  use_fixture(0);
+  // The first instruction of each routine: as a return address it would be
+  // placed by the code before it, in another routine or none.
+  for (const Expected& row : expectations("line_fixture_dwarf2_O0")) {
+    if (!row.fault || row.routine == "*") continue;
+    SCOPED_TRACE(row.address);
+    EXPECT_EQ(backtrace_line(row.address, CodeAddress::faulting_instruction).view(), located(row, 0));
+  }
+}
+
+TEST_F(LocatedBacktraceTest, AnswersAreRememberedUntilCloseDown) {
+  const auto rows = use_fixture(0);
+  ASSERT_FALSE(rows.empty());
+  const std::string expected = located(rows[0], 0);
+  EXPECT_EQ(backtrace_line(rows[0].address).view(), expected);
+  os.executable.reset();  // the file could not be opened again
+  EXPECT_EQ(backtrace_line(rows[0].address).view(), expected);
+  EXPECT_EQ(backtrace_line(rows[0].address + remembered_lookups).view(),  // the same slot, nothing known
+            address_only_line(rows[0].address + remembered_lookups).view());
+  EXPECT_EQ(os.files_opened, 1);
+  close_program_line_info();
+  EXPECT_EQ(os.files_closed, 1);
+  EXPECT_EQ(backtrace_line(rows[0].address).view(), address_only_line(rows[0].address).view());
+}
+
+TEST_F(LocatedBacktraceTest, AddressesOutsideTheProgramAreNotLookedUp) {
+  const auto rows = use_fixture(0);
+  ASSERT_FALSE(rows.empty());
+  os.image_end = rows[0].address;
+  EXPECT_EQ(backtrace_line(rows[0].address).view(), address_only_line(rows[0].address).view());
+  EXPECT_EQ(os.files_opened, 0);
+}
+
+}  // namespace
+}  // namespace console::testing
