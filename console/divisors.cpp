@@ -1,5 +1,6 @@
 #include "console/divisors.hpp"
 
+#include <cpuid.h>
 #include <immintrin.h>
 
 #include <bit>
@@ -45,8 +46,18 @@ std::int32_t scan_for_multiple(const MultipleTest& test, std::int32_t first, std
 
 namespace scan_paths {
 
+// Asked of the processor at the first scan that can use it, not by a
+// constructor at start-up as the compiler's own check is: each CPUID is slow
+// in a virtual machine, and a short run scans too few numbers to gain by it.
 bool avx2_available() {
-  static const bool available = __builtin_cpu_supports("avx2");
+  static const bool available = [] {
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 || (ecx & bit_AVX) == 0 || (ecx & bit_OSXSAVE) == 0) return false;
+    std::uint32_t enabled = 0, enabled_high = 0;
+    asm("xgetbv" : "=a"(enabled), "=d"(enabled_high) : "c"(0));
+    if ((enabled & 6) != 6) return false;  // the OS keeps the XMM and YMM registers
+    return __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0 && (ebx & bit_AVX2) != 0;
+  }();
   return available;
 }
 
@@ -128,14 +139,19 @@ std::int32_t first_multiple_or_last_portable(std::int32_t m, std::int32_t first,
 
 }  // namespace scan_paths
 
+// Below this many numbers a scan is over before the vector lanes would pay.
+constexpr std::int64_t short_scan = 64;
+
 std::int32_t first_divisor_or_last(std::int32_t n, std::int32_t first, std::int32_t last) {
-  return scan_paths::avx2_available() ? scan_paths::first_divisor_or_last_avx2(n, first, last)
-                                      : scan_paths::first_divisor_or_last_portable(n, first, last);
+  return std::int64_t{last} - first >= short_scan && scan_paths::avx2_available()
+             ? scan_paths::first_divisor_or_last_avx2(n, first, last)
+             : scan_paths::first_divisor_or_last_portable(n, first, last);
 }
 
 std::int32_t first_multiple_or_last(std::int32_t m, std::int32_t first, std::int32_t last) {
-  return scan_paths::avx2_available() ? scan_paths::first_multiple_or_last_avx2(m, first, last)
-                                      : scan_paths::first_multiple_or_last_portable(m, first, last);
+  return std::int64_t{last} - first >= short_scan && scan_paths::avx2_available()
+             ? scan_paths::first_multiple_or_last_avx2(m, first, last)
+             : scan_paths::first_multiple_or_last_portable(m, first, last);
 }
 
 }  // namespace console
