@@ -1,25 +1,36 @@
-"""A model of the integer programs over a given standard input: what each writes,
-how it ends, and which statement makes each read request and each write call.
+"""A model of the programs over a given standard input: what each writes, how it
+ends, and which statement makes each read request and each write call.
 
 Statements are (source text, occurrence) pairs: the occurrence-th line of the
 program's source (0 the first, -1 the last) that holds the text.
 """
 
 INT32_MIN, INT32_MAX = -(2 ** 31), 2 ** 31 - 1
-MALFORMED, RANGE_CHECK = 106, 201
+MALFORMED, RANGE_CHECK, FLOAT_OVERFLOW = 106, 201, 205
 MAX_TOKEN = 255
+EXCEPTION_PROGRAMS = ("ashgrove",)  # its run-time errors become exceptions
+EXCEPTION_STATUS = 217
 
 READ_N = ("read_integer(standard_input(), N); check();", 0)
 READ_M = ("read_integer(standard_input(), M); check();", 0)
 SKIP = "skip_line(standard_input()); check();"
 END_WRITE = "end_write(standard_output()); check();"
 END_WRITE_LINE = "end_write_line(standard_output()); check();"
+NOT_NEGATIVE = ("check_range(N >= 0); check();", 0)
+PRODUCT = ("F = static_cast<double>(I) * F;", 0)
 
 
 def exit_status(code):
     """The exit status of a run that ends with run-time error `code`: 8 bits
     hold it, and a code that does not fit ends the process with 255."""
     return code if code <= 255 else 255
+
+
+def run_status(program, code):
+    """The exit status of a run of `program` that ends with `code` (0: none)."""
+    if code and program in EXCEPTION_PROGRAMS:
+        return EXCEPTION_STATUS
+    return exit_status(code)
 
 
 def convert(token):
@@ -62,17 +73,24 @@ class Event:
 
 class Reader:
     """The standard input stream over `data`, read in requests that deliver at
-    most `chunk` bytes; each request is added to `events`."""
+    most `chunk` bytes; each request is added to `events`. `failure`, a
+    (request number, code) pair, makes that request fail with that pending
+    error code; requests are numbered from 1 among the events."""
 
-    def __init__(self, data, chunk=256, events=None):
+    def __init__(self, data, chunk=256, events=None, failure=None):
         self.data, self.chunk = data, min(chunk, 256)
         self.events = [] if events is None else events
+        self.failure = failure
         self.delivered = 0
         self.buffer, self.position = b"", 0
         self.statement = None
+        self.pending = 0  # the pending error code of a failed request
 
     def refill(self):
-        self.buffer = self.data[self.delivered:self.delivered + self.chunk]
+        if self.failure and self.failure[0] == len(self.events) + 1:
+            self.buffer, self.pending = b"", self.failure[1]
+        else:
+            self.buffer = self.data[self.delivered:self.delivered + self.chunk]
         self.delivered += len(self.buffer)
         self.position = 0
         self.events.append(Event("read", self.statement, self.buffer))
@@ -95,7 +113,7 @@ class Reader:
         while not self.empty() and self.byte() <= 32 and self.byte() != 26:
             self.consume()
         if self.empty() or self.byte() == 26:
-            return 0, 0
+            return 0, self.pending
         token = b""
         while True:
             token += bytes([self.byte()])
@@ -104,8 +122,8 @@ class Reader:
                 break
         if len(token) == MAX_TOKEN and not self.empty() and self.byte() > 32:
             return 0, MALFORMED
-        value = convert(token)
-        return (0, MALFORMED) if value is None else (value, 0)
+        value = convert(token)  # a malformed token's 106 replaces a failed request's code
+        return (0, MALFORMED) if value is None else (value, self.pending)
 
     def skip_line(self):
         if self.empty():
@@ -134,11 +152,15 @@ class Session:
     run-time error code (0 for a normal end) and the statement whose check
     raised it."""
 
-    def __init__(self, data, chunk):
+    def __init__(self, data, chunk, failure=None):
         self.events = []
-        self.reader = Reader(data, chunk, self.events)
+        self.reader = Reader(data, chunk, self.events, failure)
         self.code, self.error_statement = 0, None
+        self.fault = False  # the error is a hardware fault in the statement, not a failed check
         self.values = []  # the values read, in order
+
+    def fail(self, code, statement, fault=False):
+        self.code, self.error_statement, self.fault = code, statement, fault
 
     def write(self, text, statement):
         self.events.append(Event("write", statement, text.encode()))
@@ -150,14 +172,18 @@ class Session:
         if code == 0 and not INT32_MIN <= value <= INT32_MAX:
             code = RANGE_CHECK
         if code:
-            self.code, self.error_statement = code, statement
+            self.fail(code, statement)
             return None
         self.values.append(value)
         return value
 
     def skip(self, occurrence):
+        """Whether the run goes on."""
         self.reader.statement = (SKIP, occurrence)
         self.reader.skip_line()
+        if self.reader.pending:
+            self.fail(self.reader.pending, self.reader.statement)
+        return not self.code
 
     @property
     def stdout(self):
@@ -182,14 +208,15 @@ def prime_loop_length(n):
     return divisor - 1 if divisor else n - 2
 
 
-def prime_test(data, chunk=256, longest_listing=None):
+def prime_test(data, chunk=256, longest_listing=None, failure=None):
     """birchfold and cedarvale, which behave alike."""
-    session = Session(data, chunk)
+    session = Session(data, chunk, failure)
     session.write("n = ", (END_WRITE, 0))
     n = session.read(READ_N)
     if n is None:
         return session
-    session.skip(0)
+    if not session.skip(0):
+        return session
     prime = n >= 2 and smallest_divisor(n) is None
     session.write(f"{n} {'est premier' if prime else 'n' + chr(39) + 'est pas premier'}\r\n", (END_WRITE_LINE, 0))
     session.skip(1)
@@ -204,19 +231,21 @@ class TooLong(Exception):
     pass
 
 
-def multiples(data, chunk=256, longest_listing=None):
+def multiples(data, chunk=256, longest_listing=None, failure=None):
     """dunmere; raises TooLong when it would list more than `longest_listing` multiples."""
-    session = Session(data, chunk)
+    session = Session(data, chunk, failure)
     session.write("Entrer n = ", (END_WRITE, 0))
     n = session.read(READ_N)
     if n is None:
         return session
-    session.skip(0)
+    if not session.skip(0):
+        return session
     session.write("Entrer m = ", (END_WRITE, 1))
     m = session.read(READ_M)
     if m is None:
         return session
-    session.skip(1)
+    if not session.skip(1):
+        return session
     if n > m:
         total, found = 0, False
         if m != 0:
@@ -237,11 +266,57 @@ def multiples(data, chunk=256, longest_listing=None):
     return session
 
 
+def factorial_product(n):
+    """The binary64 product 1 * 2 * ... * n in the program's order; None once it overflows."""
+    product = 1.0
+    for factor in range(1, n + 1):
+        product = factor * product
+        if product == float("inf"):
+            return None
+    return product
+
+
+def factorial_text(product, decimal_separator="."):
+    """A factorial under the pattern "0": the whole number below 10^17, else
+    15 significant digits in exponent form without trailing zeros."""
+    if product < 1e17:
+        return str(int(product))
+    mantissa, exponent = f"{product:.14E}".split("E")
+    mantissa = mantissa.rstrip("0").rstrip(".").replace(".", decimal_separator)
+    return f"{mantissa}E{int(exponent)}"
+
+
+def factorial_line(n, decimal_separator="."):
+    return f"Factoriel = {factorial_text(factorial_product(n), decimal_separator)}"
+
+
+def factorial(data, chunk=256, longest_listing=None, failure=None):
+    """ashgrove under a locale whose decimal separator is "."."""
+    session = Session(data, chunk, failure)
+    session.write("n = ", (END_WRITE, 0))
+    n = session.read(READ_N)
+    if n is None:
+        return session
+    if not session.skip(0):
+        return session
+    if n < 0:
+        session.fail(RANGE_CHECK, NOT_NEGATIVE)
+        return session
+    if factorial_product(min(n, 171)) is None:
+        session.fail(FLOAT_OVERFLOW, PRODUCT, fault=True)
+        return session
+    session.write(factorial_line(n) + "\r\n", (END_WRITE_LINE, 0))
+    session.skip(1)
+    return session
+
+
 def loop_length(program, session):
     """How many candidates the program's loop tries in a normal run."""
+    if program == "ashgrove":
+        return session.values[0]
     if program == "dunmere":
         return multiples_loop_length(*session.values)
     return prime_loop_length(session.values[0])
 
 
-MODELS = {"birchfold": prime_test, "cedarvale": prime_test, "dunmere": multiples}
+MODELS = {"ashgrove": factorial, "birchfold": prime_test, "cedarvale": prime_test, "dunmere": multiples}

@@ -6,13 +6,10 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from harness import ADDRESS, ProgramTestCase, run
+from harness import ADDRESS, CALLER_LINES, ProgramTestCase, run
+from program_model import factorial_line
 
 PROBE_SOURCE = Path(__file__).resolve().parents[1] / "probes" / "fault_probe" / "fault_probe.cpp"
-ASHGROVE_SOURCE = Path(os.environ.get("PROGRAM_SOURCE_DIR", Path(__file__).resolve().parents[2] / "programs")) \
-    / "ashgrove" / "ashgrove.cpp"
-
-CALLER_LINES = rb"(?:  \$" + ADDRESS + rb"[^\r\n]*\r\n)*"
 
 # Fault selector of the probe, its statement, the run-time error code and, once
 # converted, the class line.
@@ -33,47 +30,13 @@ RANGE = "check_range(N >= 0); check();"
 PRODUCT = "F = static_cast<double>(I) * F;"
 PROMPT_END = 'end_write(standard_output()); check();'
 
-
-def source_line(source, statement):
-    lines = source.read_text(encoding="utf-8").splitlines()
-    found = [number for number, text in enumerate(lines, 1) if statement in text]
-    assert found, f"{statement!r} is not in {source.name}"
-    return found[0]
+# Number typed, then the result line.
+FACTORIAL_ROWS = [(5, "Factoriel = 120"), (18, "Factoriel = 6402373705728000"),
+                  (19, "Factoriel = 1.21645100408832E17"), (25, "Factoriel = 1.5511210043331E25"),
+                  (170, "Factoriel = 7.25741561530799E306")]
 
 
-def factorial_line(n, decimal_separator="."):
-    """The result line for n: the binary64 product in the order the program
-    computes it, as a whole number below 10^17, else in the general form."""
-    product = 1.0
-    for factor in range(1, n + 1):
-        product = factor * product
-    if product < 1e17:
-        return f"Factoriel = {int(product)}"
-    mantissa, exponent = f"{product:.14E}".split("E")
-    mantissa = mantissa.rstrip("0").rstrip(".").replace(".", decimal_separator)
-    return f"Factoriel = {mantissa}E{int(exponent)}"
-
-
-class ReportTestCase(ProgramTestCase):
-    def assert_location(self, line, address, source, statement):
-        """The back-trace line of `address`: address-only, or with the location of `statement`."""
-        self.assertTrue(line.startswith(b"  $" + address), line)
-        rest = line[3 + len(address):]
-        if statement is None:
-            return
-        where = f"  main,  line {source_line(source, statement)} of {source.name}".encode()
-        self.assertIn(rest, (b"", where), line)
-
-    def assert_exception_report(self, report, class_line, source, statement):
-        match = re.fullmatch(rb"An unhandled exception occurred at \$(" + ADDRESS + rb"):\r\n(.*?)\r\n([^\r\n]*)\r\n" +
-                             CALLER_LINES + rb"\r\n", report, re.S)
-        self.assertIsNotNone(match, report)
-        self.assertEqual(match.group(2), class_line)
-        self.assert_location(match.group(3), match.group(1), source, statement)
-        self.assertNotIn(b"Runtime error ", report)
-
-
-class FaultProbeTests(ReportTestCase):
+class FaultProbeTests(ProgramTestCase):
     def test_hardware_fault_report_on_standard_output(self):
         for fault, statement, code, _ in PROBE_FAULTS:
             with self.subTest(fault=fault):
@@ -82,7 +45,7 @@ class FaultProbeTests(ReportTestCase):
                                      CALLER_LINES + rb")\r\nwaiting", got.stdout)
                 self.assertIsNotNone(match, got.stdout)
                 self.assertEqual(int(match.group(1)), code)
-                self.assert_location(match.group(3), match.group(2), PROBE_SOURCE, statement)
+                self.assert_backtrace_line(match.group(3), match.group(2), PROBE_SOURCE, statement)
                 self.assertEqual(got.stderr, b"")
                 self.assertEqual(got.status, code)
 
@@ -107,10 +70,11 @@ class FaultProbeTests(ReportTestCase):
         self.assertEqual(got.stderr, b"")
         self.assertEqual(got.status, 200)
 
-class AshgroveTests(ReportTestCase):
+
+class AshgroveTests(ProgramTestCase):
     def assert_ends_with(self, got, class_line, statement, stdout=b"n = "):
         self.assertEqual(got.stdout, stdout)
-        self.assert_exception_report(got.stderr, class_line, ASHGROVE_SOURCE, statement)
+        self.assert_exception_report(got.stderr, class_line, "ashgrove", statement)
         self.assertEqual(got.status, 217)
 
     def test_factorials_0_to_170(self):
@@ -122,9 +86,7 @@ class AshgroveTests(ReportTestCase):
                 self.assertEqual(got.status, 0)
 
     def test_reference_rows(self):
-        rows = [(5, "Factoriel = 120"), (18, "Factoriel = 6402373705728000"), (19, "Factoriel = 1.21645100408832E17"),
-                (25, "Factoriel = 1.5511210043331E25"), (170, "Factoriel = 7.25741561530799E306")]
-        for n, line in rows:
+        for n, line in FACTORIAL_ROWS:
             self.assertEqual(factorial_line(n), line)
 
     def test_input_that_ends_before_a_number_gives_1(self):

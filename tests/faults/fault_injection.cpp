@@ -7,19 +7,24 @@
 //                     later one deliver nothing) or an errno name (EPIPE on a
 //                     read also ends the input for good)
 //   FAULT_READ_CHUNK  the most bytes one read request delivers
-//   FAULT_TRACE       file that gets one line per request:
+//   FAULT_TRACE       file that gets first "load <address of __wrap_read in
+//                     hex>", for placing the program's code addresses in its
+//                     line information, then one line per request:
 //                     "<number> read|write <fd> <asked> <result> <errno name or ->"
 #include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 extern "C" ssize_t __real_read(int fd, void* buffer, size_t size);
 extern "C" ssize_t __real_write(int fd, const void* bytes, size_t size);
+extern "C" ssize_t __wrap_read(int fd, void* buffer, size_t size);
 
 namespace {
 
@@ -77,8 +82,13 @@ Plan parse_plan() {
     }
   }
   if (const char* chunk = std::getenv("FAULT_READ_CHUNK")) plan.read_chunk = std::atol(chunk);
-  if (const char* trace = std::getenv("FAULT_TRACE"))
+  if (const char* trace = std::getenv("FAULT_TRACE")) {
     plan.trace = open(trace, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    char line[64];
+    const int length =
+        std::snprintf(line, sizeof line, "load %" PRIxPTR "\n", reinterpret_cast<std::uintptr_t>(&__wrap_read));
+    if (plan.trace >= 0) __real_write(plan.trace, line, static_cast<size_t>(length));
+  }
   return plan;
 }
 

@@ -1,11 +1,13 @@
 """Each program's sessions with one read or write request failing, for every
-request of the session and every way the OS fails it; then with the exit report
-itself failing part-way.
+request of the session and every way the OS fails it; then with the report that
+ends a failed run (the exit report, or ashgrove's exception report) itself
+failing part-way.
 
 PROGRAM_DIR names the programs built with the fault-injection layer
 (fault_injection.cpp), which takes its plan from FAULT_PLAN and FAULT_READ_CHUNK
 and traces every request into FAULT_TRACE.
 """
+import collections
 import concurrent.futures
 import itertools
 import os
@@ -18,9 +20,11 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
 from harness import PROGRAM_DIR, SUFFIX, ProgramTestCase, run, source_line  # noqa: E402
-from program_model import MODELS, exit_status  # noqa: E402
+from program_model import END_WRITE, EXCEPTION_PROGRAMS, MODELS, PRODUCT, READ_N, run_status  # noqa: E402
 
 SESSIONS = {
+    # A whole number, the exponent form, the overflowing product, a negative N.
+    "ashgrove": [b"5\r\n\r\n", b"19\r\n\r\n", b"171\r\n\r\n", b"-3\r\n\r\n"],
     "birchfold": [b"9\r\n\r\n", b"7\r\n\r\n", b"1\r\n\r\n", b"10 3\n\n"],
     "cedarvale": [b"9\r\n\r\n", b"7\r\n\r\n", b"1\r\n\r\n", b"10 3\n\n"],
     "dunmere": [b"20\r\n6\r\n\r\n", b"9\r\n5\r\n\r\n", b"3\r\n8\r\n\r\n", b"5\r0\r\r"],
@@ -36,7 +40,7 @@ INPUT_ENDS = ("eof", "EPIPE")  # the input ends at this request
 RETRIED = ("EINTR", "EAGAIN")  # the platform asks again; nothing shows
 WRITE_ERRORS = ("EIO", "ENOSPC", "EPIPE", "EBADF")
 OUTPUT_FAILED = 101
-REPORT_LINES = 4
+EXIT_REPORT_LINES = 4
 
 
 class Request:
@@ -46,9 +50,11 @@ class Request:
 
 
 class Traced:
-    def __init__(self, got, trace):
+    """A run, its requests and the address of __wrap_read in it."""
+
+    def __init__(self, got, trace, load):
         self.stdout, self.stderr, self.status = got.stdout, got.stderr, got.status
-        self.trace = trace
+        self.trace, self.load = trace, load
 
 
 class FaultRuns:
@@ -57,7 +63,7 @@ class FaultRuns:
     def __init__(self, directory):
         self.directory = Path(directory)
         self.inputs = {}
-        self.runs = self.faults = 0
+        self.runs, self.faults = collections.Counter(), collections.Counter()  # by program
         self.names = itertools.count()
 
     def input_file(self, data):
@@ -73,16 +79,17 @@ class FaultRuns:
                    FAULT_READ_CHUNK=str(chunk), FAULT_TRACE=str(trace))
         with open(self.input_file(data), "rb") as stdin:
             got = run(program, stdin, env=env)
-        requests = [Request(line) for line in trace.read_text().splitlines()] if trace.exists() else []
+        lines = trace.read_text().splitlines() if trace.exists() else []
         trace.unlink(missing_ok=True)
-        return Traced(got, requests)
+        load = next((int(line.split()[1], 16) for line in lines if line.startswith("load ")), None)
+        return Traced(got, [Request(line) for line in lines if not line.startswith("load ")], load)
 
     def run_all(self, jobs):
         """jobs: (program, data, chunk, plan) tuples; gives their runs in order."""
         for program, data, chunk, plan in jobs:  # every input file exists before the runs start
             self.input_file(data)
-            self.runs += 1
-            self.faults += len(plan)
+            self.runs[program] += 1
+            self.faults[program] += len(plan)
         with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
             return list(pool.map(lambda job: self.run(*job), jobs))
 
@@ -90,27 +97,23 @@ class FaultRuns:
 class CodeLines:
     """Source lines of a built program's code addresses, from its line
     information. A run's addresses are moved by its load address, which the
-    return point into the start-up wrapper (line 3 of an exit report) gives."""
+    traced address of __wrap_read gives."""
 
-    WRAPPER = "console_call_with_null_frame"
+    ANCHOR = "__wrap_read"
 
     def __init__(self, program):
         self.path = str(PROGRAM_DIR / (program + SUFFIX))
-        symbols = subprocess.run(["nm", "-S", self.path], capture_output=True, text=True, check=True).stdout
-        start, size = next(line.split()[:2] for line in symbols.splitlines() if line.endswith(" " + self.WRAPPER))
-        code = subprocess.run(["objdump", "-d", "--no-show-raw-insn", f"--start-address=0x{start}",
-                               f"--stop-address={int(start, 16) + int(size, 16):#x}", self.path],
-                              capture_output=True, text=True, check=True).stdout
-        addresses = re.findall(r"^\s*([0-9a-f]+):\s+(\S+)", code, re.M)
-        after_call = [at for at, (_, instruction) in enumerate(addresses) if instruction.startswith("call")][0] + 1
-        self.wrapper_return = int(addresses[after_call][0], 16)
+        symbols = subprocess.run(["nm", self.path], capture_output=True, text=True, check=True).stdout
+        anchor = next(line.split()[0] for line in symbols.splitlines() if line.endswith(" " + self.ANCHOR))
+        self.anchor = int(anchor, 16)
         self.lines = {}
 
-    def line(self, address, wrapper_return):
-        """The source line of the call that returns to `address`."""
-        static = address - (wrapper_return - self.wrapper_return)
+    def line(self, address, load, fault=False):
+        """The source line of the faulting instruction at `address`, or of the
+        call that returns to it."""
+        static = address - (load - self.anchor) - (0 if fault else 1)
         if static not in self.lines:
-            where = subprocess.run(["addr2line", "-e", self.path, f"{static - 1:#x}"], capture_output=True, text=True,
+            where = subprocess.run(["addr2line", "-e", self.path, f"{static:#x}"], capture_output=True, text=True,
                                    check=True).stdout
             line = re.search(r":(\d+)", where)
             self.lines[static] = int(line.group(1)) if line else 0  # 0: no line for that address
@@ -131,26 +134,45 @@ class FaultTests(ProgramTestCase):
 
     @classmethod
     def tearDownClass(cls):
-        print(f"\n{cls.runs.runs} runs, {cls.runs.faults} faults injected", file=sys.stderr)
+        runs, faults = cls.runs.runs, cls.runs.faults
+        each = ", ".join(f"{program} {runs[program]}/{faults[program]}" for program in sorted(runs))
+        print(f"\n{runs.total()} runs, {faults.total()} faults injected (runs/faults: {each})", file=sys.stderr)
         cls.scratch.cleanup()
 
     def assert_ends_with_report(self, got, code, program, statement, after):
         """A run-time error `code` raised by the check after `statement`; the
         request numbered `after` was the last one before the report."""
-        self.assert_exit_report(got.stderr, code, program, statement)
-        self.assert_error_address_in(got.stderr, program, statement)
-        self.assertEqual(got.status, exit_status(code))
-        rest = [request for request in got.trace if request.number > after]
-        self.assertEqual([(request.kind, request.fd) for request in rest], [("write", 2)] * REPORT_LINES)
+        self.assert_error_report(got.stderr, code, program, statement)
+        self.assert_error_address_in(got, program, statement)
+        self.assertEqual(got.status, run_status(program, code))
+        self.assert_report_requests(got, program, after)
 
-    def assert_error_address_in(self, report, program, statement):
-        """The exit report's error address is the return point of the check
-        after `statement`."""
+    def assert_report_requests(self, got, program, after):
+        """After the request numbered `after`, one write on standard error per
+        line of the report (if any), and nothing else."""
+        rest = [(request.kind, request.fd) for request in got.trace if request.number > after]
+        lines = got.stderr.count(b"\r\n")
+        self.assertEqual(rest, [("write", 2)] * lines)
+        if lines and program not in EXCEPTION_PROGRAMS:
+            self.assertEqual(lines, EXIT_REPORT_LINES)
+
+    def assert_ends_like(self, got, program, model):
+        """The run's output and ending are the model's."""
+        self.assertEqual(got.stdout, model.stdout)
+        if model.code:
+            self.assert_error_report(got.stderr, model.code, program, model.error_statement)
+            self.assert_error_address_in(got, program, model.error_statement, model.fault)
+        else:
+            self.assertEqual(got.stderr, b"")
+        self.assertEqual(got.status, run_status(program, model.code))
+
+    def assert_error_address_in(self, got, program, statement, fault=False):
+        """The report's first address is the return point of the check after
+        `statement`, or for a hardware fault an instruction of `statement`."""
         if program not in self.code_lines:
             self.code_lines[program] = CodeLines(program)
-        lines = report.split(b"\r\n")
-        error, wrapper = (int(re.search(rb"\$([0-9A-F]{16})", lines[at]).group(1), 16) for at in (0, 2))
-        self.assertEqual(self.code_lines[program].line(error, wrapper), source_line(program, statement))
+        error = int(re.search(rb"\$([0-9A-F]{16})", got.stderr.split(b"\r\n")[0]).group(1), 16)
+        self.assertEqual(self.code_lines[program].line(error, got.load, fault), source_line(program, statement))
 
     def sessions(self):
         for program, inputs in SESSIONS.items():
@@ -159,17 +181,20 @@ class FaultTests(ProgramTestCase):
 
     def clean_runs(self):
         """Each session without faults, checked against the model: the same
-        bytes and, one by one, the same read requests and write calls."""
+        bytes, the same ending and, one by one, the same read requests and
+        write calls, then only the report's writes."""
         sessions = list(self.sessions())
         runs = self.runs.run_all([(program, data, chunk, ()) for program, data, chunk in sessions])
         for (program, data, chunk), clean in zip(sessions, runs):
             model = MODELS[program](data, chunk)
             with self.subTest(program=program, input=data, chunk=chunk):
-                self.assertEqual((clean.stdout, clean.stderr, clean.status), (model.stdout, b"", 0))
-                self.assertEqual([(request.kind, request.fd, request.result) for request in clean.trace],
+                self.assert_ends_like(clean, program, model)
+                session = clean.trace[:len(model.events)]
+                self.assertEqual([(request.kind, request.fd, request.result) for request in session],
                                  [(event.kind, 0 if event.kind == "read" else 1, len(event.data))
                                   for event in model.events])
-                self.assertTrue(all(request.asked == 256 for request in clean.trace if request.kind == "read"))
+                self.assertTrue(all(request.asked == 256 for request in session if request.kind == "read"))
+                self.assert_report_requests(clean, program, len(model.events))
             yield program, data, chunk, clean, model
 
     def test_every_request_failing_in_every_way(self):
@@ -181,7 +206,8 @@ class FaultTests(ProgramTestCase):
                 before = b"".join(e.data for e in earlier if e.kind == "write")
                 if event.kind == "read":
                     for way, code in READ_ERRORS.items():
-                        checks.append(("error", program, code, event.statement, before, number))
+                        failed = MODELS[program](data, chunk, failure=(number, code))
+                        checks.append(("error", program, failed.code, failed.error_statement, before, number))
                         jobs.append((program, data, chunk, ((number, way),)))
                     delivered = sum(len(e.data) for e in earlier if e.kind == "read")
                     for way in INPUT_ENDS:
@@ -205,30 +231,34 @@ class FaultTests(ProgramTestCase):
                     self.assert_ends_with_report(got, code, program, statement, number)
                 elif check[0] == "ends":
                     _, program, model = check
-                    self.assertEqual(got.stdout, model.stdout)
-                    if model.code:
-                        self.assert_exit_report(got.stderr, model.code, program, model.error_statement)
-                        self.assert_error_address_in(got.stderr, program, model.error_statement)
-                    else:
-                        self.assertEqual(got.stderr, b"")
-                    self.assertEqual(got.status, exit_status(model.code))
+                    self.assert_ends_like(got, program, model)
                 else:
                     clean = check[1]
-                    self.assertEqual((got.stdout, got.stderr, got.status), (clean.stdout, b"", 0))
+                    self.assertEqual((got.stdout, masked(got.stderr), got.status),
+                                     (clean.stdout, masked(clean.stderr), clean.status))
                     self.assertEqual(len(got.trace), len(clean.trace) + 1)
 
     def test_the_report_failing_part_way(self):
-        bases = []
+        # Failed runs (a malformed number, a number out of range, a failed
+        # read, a failed write, a hardware fault), each with its error, the
+        # statement and whether it is a fault.
+        cases = []
         for program, inputs in SESSIONS.items():
-            bases += [(program, b"abc\r\n", 256, ()), (program, b"2147483648\r\n", 1, ()),
-                      (program, inputs[0], 1, ((2, "EBADF"),)), (program, inputs[0], 256, ((1, "EIO"),))]
+            cases += [((program, b"abc\r\n", 256, ()), 106, READ_N, False),
+                      ((program, b"2147483648\r\n", 1, ()), 201, READ_N, False),
+                      ((program, inputs[0], 1, ((2, "EBADF"),)), 6, READ_N, False),
+                      ((program, inputs[0], 256, ((1, "EIO"),)), OUTPUT_FAILED, (END_WRITE, 0), False)]
+        cases.append((("ashgrove", b"171\r\n\r\n", 256, ()), 205, PRODUCT, True))
         jobs, checks = [], []
-        for base, got in zip(bases, self.runs.run_all(bases)):
+        bases = [base for base, *_ in cases]
+        for (base, code, statement, fault), got in zip(cases, self.runs.run_all(bases)):
             report = [request for request in got.trace if request.kind == "write" and request.fd == 2]
-            with self.subTest(base=base):
-                self.assertNotEqual(got.status, 0)
-                self.assertEqual(len(report), REPORT_LINES)
             program, data, chunk, plan = base
+            with self.subTest(base=base):
+                self.assert_error_report(got.stderr, code, program, statement)
+                self.assert_error_address_in(got, program, statement, fault)
+                self.assertEqual(got.status, run_status(program, code))
+                self.assert_report_requests(got, program, report[0].number - 1)
             sizes = [request.result for request in report]
             for line, request in enumerate(report):
                 kept = sum(sizes[:line])
@@ -240,6 +270,8 @@ class FaultTests(ProgramTestCase):
                     jobs.append((program, data, chunk, plan + ((request.number, way),)))
         for job, (base, reached, last), got in zip(jobs, checks, self.runs.run_all(jobs)):
             with self.subTest(program=job[0], input=job[1], plan=job[3]):
+                # Whatever fails, the report never becomes another run-time
+                # error's: the status stays, and the failed line is the last.
                 self.assertEqual(masked(got.stderr), masked(base.stderr[:reached]))
                 self.assertEqual((got.stdout, got.status), (base.stdout, base.status))
                 if last is not None:  # nothing after the failed line: no other line, no flush

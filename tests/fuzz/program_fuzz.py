@@ -1,7 +1,8 @@
 """Feeds the built programs random standard input, mutated from seeds out of the
 end-to-end tables and the reader's fuzz seeds, and checks every run against the
 program model: the same standard output byte for byte, and either a normal end
-with nothing on standard error or the exit report with the model's code.
+with nothing on standard error or the report of the model's error (the exit
+report, or ashgrove's exception report) and its exit status.
 
 Inputs whose run would take too long (a loop over billions of candidates) are
 drawn again. A failing input is written to --artifacts and the run fails.
@@ -21,15 +22,16 @@ from pathlib import Path
 TESTS = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(TESTS / "e2e"))
 from harness import ProgramTestCase, run  # noqa: E402
-from program_model import MODELS, TooLong, exit_status, loop_length  # noqa: E402
+from program_model import MODELS, TooLong, loop_length, run_status  # noqa: E402
+from test_faults import FACTORIAL_ROWS  # noqa: E402
 from test_programs import MULTIPLES_ROWS, PRIME_ROWS  # noqa: E402
 
 LONGEST_LOOP = 2_000_000
 LONGEST_LISTING = 20_000
 READER_SEEDS = TESTS / "fuzz" / "seeds" / "input_fuzz"
 
-INTERESTING = [0, 1, 2, 3, 4, 9, 97, 65537, 1000001, 2 ** 31 - 2, 2 ** 31 - 1, 2 ** 31, 2 ** 32 + 7, 2 ** 63 - 1,
-               2 ** 63, 2 ** 64 - 1, 2 ** 64, 10 ** 30]
+INTERESTING = [0, 1, 2, 3, 4, 9, 18, 19, 22, 23, 97, 170, 171, 65537, 1000001, 2 ** 31 - 2, 2 ** 31 - 1, 2 ** 31,
+               2 ** 32 + 7, 2 ** 63 - 1, 2 ** 63, 2 ** 64 - 1, 2 ** 64, 10 ** 30]
 SPECIAL_BYTES = b"\x00\t\n\r\x1a \x7f\xa0\xc2\xff-+$xX%&0"
 LINE_ENDS = [b"\r\n", b"\n", b"\r"]
 
@@ -44,6 +46,7 @@ def reader_seed_payloads():
 
 def seeds():
     corpus = [typed.encode() + b"\r\n\r\n" for typed, _ in PRIME_ROWS]
+    corpus += [f"{n}\r\n\r\n".encode() for n, _ in FACTORIAL_ROWS]
     corpus += [f"{n}\r\n{m}\r\n\r\n".encode() for n, m, _ in MULTIPLES_ROWS]
     return corpus + list(reader_seed_payloads())
 
@@ -54,7 +57,13 @@ class Mutator:
 
     def number(self):
         rng = self.rng
-        value = rng.choice(INTERESTING) if rng.random() < 0.5 else rng.randint(-(2 ** rng.randint(1, 66)), 2 ** 66)
+        draw = rng.random()
+        if draw < 0.4:
+            value = rng.choice(INTERESTING)
+        elif draw < 0.6:
+            value = rng.randint(-8, 180)  # around the factorials
+        else:
+            value = rng.randint(-(2 ** rng.randint(1, 66)), 2 ** 66)
         value += rng.choice([0, 0, 0, -1, 1])
         sign = b"-" if value < 0 else rng.choice([b"", b"", b"+"])
         magnitude = abs(value)
@@ -120,10 +129,10 @@ class Checker(ProgramTestCase):
     def check(self, program, session, got):
         self.assertEqual(got.stdout, session.stdout)
         if session.code:
-            self.assert_exit_report(got.stderr, session.code, program, session.error_statement)
+            self.assert_error_report(got.stderr, session.code, program, session.error_statement)
         else:
             self.assertEqual(got.stderr, b"")
-        self.assertEqual(got.status, exit_status(session.code))
+        self.assertEqual(got.status, run_status(program, session.code))
 
 
 def main():
@@ -139,7 +148,7 @@ def main():
     mutator = Mutator(rng, seeds())
     checker = Checker()
     programs = sorted(MODELS)
-    tried, failures, endings = 0, [], collections.Counter()
+    tried, failures, endings, per_program = 0, [], collections.Counter(), collections.Counter()
     deadline = time.monotonic() + options.seconds if options.seconds is not None else None
     batch_size = 4 * (os.cpu_count() or 4)
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
@@ -150,12 +159,14 @@ def main():
             for (program, data, session), got in zip(batch, runs):
                 tried += 1
                 endings[session.code] += 1
+                per_program[program] += 1
                 try:
                     checker.check(program, session, got)
                 except AssertionError as error:
                     failures.append((program, data, error))
     ends = ", ".join(f"{count} with code {code}" for code, count in sorted(endings.items()))
-    print(f"program fuzz, seed {options.seed}: {tried} inputs tried ({ends}), {len(failures)} failed")
+    each = ", ".join(f"{program} {count}" for program, count in sorted(per_program.items()))
+    print(f"program fuzz, seed {options.seed}: {tried} inputs tried ({each}; {ends}), {len(failures)} failed")
     for number, (program, data, error) in enumerate(failures):
         options.artifacts.mkdir(parents=True, exist_ok=True)
         (options.artifacts / f"{program}-{options.seed}-{number}").write_bytes(data)
