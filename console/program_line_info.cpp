@@ -47,6 +47,9 @@ bool locate_code_address(std::uintptr_t address, Location& location) {
 }
 
 void close_program_line_info() {
+  // Nothing was opened or remembered: clearing the slots would only touch
+  // every page of them, at the end of every run.
+  if (status == Status::unopened) return;
   if (file != platform::no_handle) platform::close_file(file);
   file = platform::no_handle;
   image = {};

@@ -12,7 +12,11 @@ namespace {
 
 using platform::StandardHandle;
 
-std::uint16_t ansi_code_page_of_run = 0;
+// The code pages are asked for when a dynamic text first needs them, not when
+// the streams open: on Linux asking loads the user's locale, which costs more
+// than the rest of a short run. Nothing changes them during a run.
+constexpr std::uint16_t code_page_not_asked = code_page_none;
+std::uint16_t ansi_code_page_of_run = code_page_not_asked;
 platform::Handle standard_handles[3] = {platform::no_handle, platform::no_handle, platform::no_handle};
 
 struct StandardStreams {
@@ -56,12 +60,18 @@ void open_stream(TextStream& stream, platform::Handle handle, StreamMode mode, S
   stream.mode = mode;
   if (mode == StreamMode::output) {
     stream.transfer = transfer_to_os;
-    stream.code_page = platform::console_output_code_page();
     if (is_standard_handle(handle)) stream.flush = stream.transfer;
   } else {
     stream.transfer = refill;
-    stream.code_page = platform::console_input_code_page();
   }
+  stream.code_page = code_page_not_asked;
+}
+
+std::uint16_t stream_code_page(TextStream& stream) {
+  if (stream.code_page == code_page_not_asked)
+    stream.code_page =
+        stream.mode == StreamMode::output ? platform::console_output_code_page() : platform::console_input_code_page();
+  return stream.code_page;
 }
 
 // Appends bytes, transferring whenever the buffer is full and more must go in.
@@ -118,7 +128,7 @@ std::size_t render_decimal(char (&text)[21], bool negative, std::uint64_t magnit
 }
 
 std::uint16_t resolve_code_page(std::uint16_t tag) {
-  if (tag == code_page_ansi) return ansi_code_page_of_run;
+  if (tag == code_page_ansi) return system_ansi_code_page();
   if (tag == code_page_oem) return platform::oem_code_page();
   return tag;
 }
@@ -148,7 +158,7 @@ void append_converted(TextStream& stream, const DynamicText& text, std::uint16_t
 }  // namespace
 
 void open_standard_streams() {
-  ansi_code_page_of_run = platform::ansi_code_page();
+  ansi_code_page_of_run = code_page_not_asked;
   standard_handles[0] = platform::standard_handle(StandardHandle::input);
   standard_handles[1] = platform::standard_handle(StandardHandle::output);
   standard_handles[2] = platform::standard_handle(StandardHandle::error);
@@ -159,7 +169,10 @@ void open_standard_streams() {
   open_stream(streams.runtime_error, standard_handles[2], StreamMode::output, nullptr);
 }
 
-std::uint16_t system_ansi_code_page() { return ansi_code_page_of_run; }
+std::uint16_t system_ansi_code_page() {
+  if (ansi_code_page_of_run == code_page_not_asked) ansi_code_page_of_run = platform::ansi_code_page();
+  return ansi_code_page_of_run;
+}
 
 TextStream& standard_input() { return streams.input; }
 TextStream& standard_output() { return streams.output; }
@@ -192,8 +205,9 @@ void write_dynamic_text(std::int32_t width, TextStream& stream, const DynamicTex
   if (length < width) append_spaces(stream, std::int64_t{width} - length);
   if (length == 0) return;
   const std::uint16_t tag = resolve_code_page(text.code_page);
-  const std::uint16_t target = resolve_code_page(stream.code_page);
-  if (tag == stream.code_page || tag == target || tag == code_page_none)
+  const std::uint16_t code_page = stream_code_page(stream);
+  const std::uint16_t target = resolve_code_page(code_page);
+  if (tag == code_page || tag == target || tag == code_page_none)
     append(stream, text.bytes.data(), text.bytes.size());
   else
     append_converted(stream, text, tag, target);

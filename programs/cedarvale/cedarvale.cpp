@@ -2,6 +2,7 @@
 // stay below N and no divisor has been found.
 #include <cstdint>
 
+#include "console/divisors.hpp"
 #include "console/entry.hpp"
 #include "console/input.hpp"
 
@@ -23,6 +24,7 @@ void main() {
   TROUVE = false;
   I = 2;
   while (I < N && !TROUVE) {
+    I = first_divisor_or_last(N, I, N - 1);  // on to the next candidate that divides N, or to N - 1
     if (std::int64_t{N} % std::int64_t{I} == 0) TROUVE = true;
     I = I + 1;
   }

@@ -44,10 +44,14 @@ std::uint16_t locale_code_page() {
   static const std::uint16_t code_page = [] {
     locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
     if (user == static_cast<locale_t>(nullptr)) return ascii_code_page;
-    const char* name = nl_langinfo_l(CODESET, user);
+    // Asked through the thread's locale: in a statically linked program,
+    // nl_langinfo_l on a locale never made current answers for the C locale.
+    const locale_t previous = uselocale(user);
+    const char* name = nl_langinfo(CODESET);
     std::uint16_t found = ascii_code_page;
     for (const CharacterSet& set : character_sets)
       if (strcasecmp(set.name, name) == 0) found = set.code_page;
+    uselocale(previous);
     freelocale(user);
     return found;
   }();

@@ -1,0 +1,203 @@
+#include "console/divisors.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "console/runtime.hpp"
+
+namespace console {
+namespace {
+
+constexpr std::int32_t min32 = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t max32 = std::numeric_limits<std::int32_t>::max();
+
+// The scans run under the programs' floating-point setting, so that a lane
+// that divided by zero or made an invalid operation would trap.
+class ScanTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::fegetenv(&saved_);
+    load_floating_point_setting();
+  }
+  void TearDown() override { std::fesetenv(&saved_); }
+
+ private:
+  std::fenv_t saved_;
+};
+
+// The loops as the programs state them: 64-bit remainders, one at a time.
+std::int32_t reference_divisor(std::int32_t n, std::int32_t first, std::int32_t last) {
+  for (std::int64_t i = first; i < last; ++i)
+    if (std::int64_t{n} % i == 0) return static_cast<std::int32_t>(i);
+  return last;
+}
+
+std::int32_t reference_multiple(std::int32_t m, std::int32_t first, std::int32_t last) {
+  for (std::int64_t x = first; x < last; ++x)
+    if (x % m == 0) return static_cast<std::int32_t>(x);
+  return last;
+}
+
+struct Range {
+  std::int32_t number;  // n for the divisor scan, m for the multiple scan
+  std::int32_t first;
+  std::int32_t last;
+};
+
+using Scan = std::int32_t (*)(std::int32_t, std::int32_t, std::int32_t);
+
+void expect_divisor_scans_agree(const std::vector<Range>& ranges) {
+  std::vector<Scan> scans = {scan_paths::first_divisor_or_last_portable, first_divisor_or_last};
+  if (scan_paths::avx2_available()) scans.push_back(scan_paths::first_divisor_or_last_avx2);
+  for (const Range& range : ranges) {
+    const std::int32_t expected = reference_divisor(range.number, range.first, range.last);
+    for (Scan scan : scans)
+      ASSERT_EQ(scan(range.number, range.first, range.last), expected)
+          << "n = " << range.number << ", candidates " << range.first << ".." << range.last;
+  }
+}
+
+void expect_multiple_scans_agree(const std::vector<Range>& ranges) {
+  std::vector<Scan> scans = {scan_paths::first_multiple_or_last_portable, first_multiple_or_last};
+  if (scan_paths::avx2_available()) scans.push_back(scan_paths::first_multiple_or_last_avx2);
+  for (const Range& range : ranges) {
+    const std::int32_t expected = reference_multiple(range.number, range.first, range.last);
+    for (Scan scan : scans)
+      ASSERT_EQ(scan(range.number, range.first, range.last), expected)
+          << "m = " << range.number << ", numbers " << range.first << ".." << range.last;
+  }
+}
+
+TEST_F(ScanTest, DivisorScanEdgeValues) {
+  expect_divisor_scans_agree({
+      {7, 2, 6},                         // prime: no divisor, the last candidate
+      {9, 2, 8},                         // 3
+      {2, 2, 2},                         // a single candidate
+      {min32, 2, max32},                 // B wrapped: 2 divides
+      {min32, 3, 5000},                  // only powers of two divide
+      {max32, 2, 5000},                  // prime
+      {max32, max32 - 5000, max32 - 1},  // up to the last candidate of its loop
+      {max32, 2, 2},                     // n = 2^31 - 1 against the smallest candidate
+      {max32 - 1, max32 - 3000, max32},  // itself, among candidates up to the top
+      {max32, max32, max32},             // itself, alone
+      {0, 2, 100},                       // every candidate divides 0
+      {1, 2, 100},
+      {-1, 2, 100},
+      {-7, 2, 100},
+      {-2147483647, 2, 5000},
+      {2147117569, 2, 50000},   // 46337 squared: 46337
+      {2147395600, 17, 46340},  // 46340 squared, from 17: 20
+      {1073741824, 3, 5000},    // 2^30: no odd divisor
+      {1073741823, 4, 100},     // 3^2 * 7 * 11 * 31 * 151 * 331, from 4: 7
+  });
+}
+
+// Divisors at every place of a block and just past it, and ranges whose ends
+// fall on every place of a block.
+TEST_F(ScanTest, DivisorScanBlockBoundaries) {
+  std::vector<Range> ranges;
+  for (std::int32_t d = 2; d < 80; ++d) ranges.push_back({d * 1000003, 2 + (d % 2), d + 40});
+  for (std::int32_t length = 1; length <= 70; ++length) {
+    ranges.push_back({max32, 2, 1 + length});
+    ranges.push_back({1009 * 1013, 1000, 999 + length});
+    ranges.push_back({max32, max32 - length, max32 - 1});
+  }
+  expect_divisor_scans_agree(ranges);
+}
+
+TEST_F(ScanTest, DivisorScanRandomRanges) {
+  std::mt19937 random(20261222);
+  std::uniform_int_distribution<std::int32_t> any(min32, max32);
+  std::uniform_int_distribution<std::int32_t> candidate(2, max32);
+  std::uniform_int_distribution<std::int32_t> length(0, 400);
+  std::uniform_int_distribution<std::int32_t> small(2, 200000);
+  std::vector<Range> ranges;
+  for (int k = 0; k < 3000; ++k) {
+    Range range{};
+    if (k % 2 == 0) {  // a divisor planted somewhere in or near the range
+      const std::int32_t divisor = small(random);
+      const std::int32_t multiple = any(random) / divisor;
+      range.number = multiple * divisor;
+      range.first = std::max(2, divisor - length(random));
+    } else {
+      range.number = any(random);
+      range.first = k % 3 == 0 ? 2 : candidate(random);
+    }
+    range.last = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{range.first} + length(random), max32));
+    ranges.push_back(range);
+  }
+  expect_divisor_scans_agree(ranges);
+}
+
+TEST_F(ScanTest, MultipleScanEdgeValues) {
+  expect_multiple_scans_agree({
+      {6, 7, 20},                          // 12
+      {5, 6, 9},                           // none: the last number
+      {-3, -2, 5},                         // 0
+      {-1, -2147483647, max32},            // every number
+      {1, min32, max32},                   // every number, from the lowest
+      {min32, -3000, max32},               // only 0
+      {min32, max32 - 3000, max32},        // none
+      {min32, min32, min32 + 100},         // the lowest number itself
+      {max32, -2147483646, -2147483000},   // -(2^31 - 1) is below the range
+      {max32, max32 - 3000, max32},        // the last number is the multiple
+      {-2147483647, min32, min32 + 50},    // the number just above the lowest
+      {1 << 30, -2000, max32},             // 0
+      {1 << 30, (1 << 30) - 2000, max32},  // 2^30
+      {-(1 << 30), min32, 0},              // -2^31
+      {65536, max32 - 70000, max32},
+      {3, max32 - 40, max32},  // the first number itself
+      {-2, min32 + 1, min32 + 40},
+  });
+}
+
+TEST_F(ScanTest, MultipleScanBlockBoundaries) {
+  std::vector<Range> ranges;
+  for (std::int32_t m : {1, 2, 3, 7, 8, 24, 37, 64, 96, 100}) {
+    for (std::int32_t start = 0; start < 80; ++start) {
+      ranges.push_back({m * 101, m * 101 - start, m * 101 + 1});
+      ranges.push_back({-m * 97, m * 97 * 5 - start, m * 97 * 5 + 3});
+    }
+  }
+  for (std::int32_t length = 0; length <= 70; ++length) {
+    ranges.push_back({1000003, 1, 1 + length});
+    ranges.push_back({1000003, max32 - length, max32});
+    ranges.push_back({-1000003, min32, min32 + length});
+  }
+  expect_multiple_scans_agree(ranges);
+}
+
+TEST_F(ScanTest, MultipleScanRandomRanges) {
+  std::mt19937 random(1222);
+  std::uniform_int_distribution<std::int32_t> any(min32, max32);
+  std::uniform_int_distribution<std::int32_t> length(0, 600);
+  std::uniform_int_distribution<int> power(0, 31);
+  std::uniform_int_distribution<std::int32_t> small(1, 300);
+  constexpr std::int32_t edge_divisors[] = {-1, 1, min32, max32, -max32, 2, -2};
+  std::vector<Range> ranges;
+  for (int k = 0; k < 3000; ++k) {
+    std::int32_t m = 0;
+    switch (k % 4) {
+      case 0: m = edge_divisors[k / 4 % std::size(edge_divisors)]; break;
+      case 1: m = static_cast<std::int32_t>(static_cast<std::uint32_t>(small(random)) << power(random)); break;
+      case 2: m = small(random) * (k % 8 == 2 ? -1 : 1); break;
+      default: m = any(random); break;
+    }
+    if (m == 0) m = 1;
+    // Half the ranges start just below a multiple, the others anywhere.
+    std::int64_t first = any(random);
+    if (k % 2 == 0) first = first / m * std::int64_t{m} - length(random);
+    first = std::clamp<std::int64_t>(first, min32, max32);
+    const std::int64_t last = std::min<std::int64_t>(first + length(random), max32);
+    ranges.push_back({m, static_cast<std::int32_t>(first), static_cast<std::int32_t>(last)});
+  }
+  expect_multiple_scans_agree(ranges);
+}
+
+}  // namespace
+}  // namespace console
