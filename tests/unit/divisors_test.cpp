@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cfenv>
 #include <cstdint>
 #include <limits>
 #include <random>
 #include <vector>
 
 #include "console/runtime.hpp"
+#include "tests/unit/floating_point_setting.hpp"
 
 namespace console {
 namespace {
@@ -20,14 +20,8 @@ constexpr std::int32_t max32 = std::numeric_limits<std::int32_t>::max();
 // that divided by zero or made an invalid operation would trap.
 class ScanTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::fegetenv(&saved_);
-    load_floating_point_setting();
-  }
-  void TearDown() override { std::fesetenv(&saved_); }
-
- private:
-  std::fenv_t saved_;
+  void SetUp() override { load_floating_point_setting(); }
+  void TearDown() override { testing::restore_process_floating_point(); }
 };
 
 // The loops as the programs state them: 64-bit remainders, one at a time.

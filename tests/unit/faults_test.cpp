@@ -111,7 +111,7 @@ TEST_F(FaultTest, NegativeCodeLoadsTheFloatingPointSetting) {
   };
   for (const auto& c : cases) {
     install_fault_handling();
-    restore_floating_point();
+    restore_process_floating_point();
     const std::uint32_t before = sse_control_status();
     EXPECT_EQ(fault_and_report({c.kind, 8, 0x401000, 0}), c.status);
     EXPECT_EQ(sse_control_status(), c.loads ? 0x1900 : before) << static_cast<int>(c.kind);
