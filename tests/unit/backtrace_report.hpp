@@ -22,16 +22,6 @@ class BacktraceTest : public ConsoleTest {
   }
 };
 
-inline int exit_status_of(void (*action)()) {
-  try {
-    action();
-  } catch (const platform::fake::Exit& exit) {
-    return exit.status;
-  }
-  ADD_FAILURE() << "the process did not end";
-  return -1;
-}
-
 // The error address and one caller, on a frame chain that ends with a null
 // frame reference.
 inline std::uintptr_t error_address, caller_address;

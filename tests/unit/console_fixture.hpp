@@ -35,4 +35,15 @@ class ConsoleTest : public ::testing::Test {
   std::string written(platform::Handle handle) const { return platform::fake::written_to(handle); }
 };
 
+// Runs `action`, which must end the process; gives the exit status.
+inline int exit_status_of(void (*action)()) {
+  try {
+    action();
+  } catch (const platform::fake::Exit& exit) {
+    return exit.status;
+  }
+  ADD_FAILURE() << "the process did not end";
+  return -1;
+}
+
 }  // namespace console::testing

@@ -11,16 +11,6 @@ namespace {
 
 using RuntimeTest = ConsoleTest;
 
-int exit_status_of(void (*action)()) {
-  try {
-    action();
-  } catch (const platform::fake::Exit& exit) {
-    return exit.status;
-  }
-  ADD_FAILURE() << "the process did not end";
-  return -1;
-}
-
 // A frame chain on the test's own stack, above the report's frames: the
 // error frame's caller, then a caller whose frame reference is null.
 
