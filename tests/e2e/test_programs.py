@@ -60,7 +60,7 @@ class PrimeTests(ProgramTestCase):
             for typed, result in PRIME_ROWS:
                 with self.subTest(program=program, typed=typed):
                     got = run(program, typed.encode() + b"\r\n\r\n")
-                    self.assertEqual(got.stdout, b"n = " + lines(result))
+                    self.assertEqual(got.stdout, b"n = " + lines(result), (got.status, got.stderr))
                     self.assertEqual(got.stderr, b"")
                     self.assertEqual(got.status, 0)
 
