@@ -130,11 +130,6 @@ std::string hex_digits(std::uint32_t value) {
   raise_object(exception_for_runtime_error(code), address, frame);
 }
 
-void write_line(TextStream& stream, ConstantText text) {
-  write_text(0, stream, text);
-  end_write_line(stream);
-}
-
 }  // namespace
 
 void install_exception_conversion() {
@@ -172,13 +167,14 @@ void write_unhandled_exception_report(const ActiveException& exception) {
   ShortText address;
   append_hex(address, exception.address);
   address += ':';
-  write_line(stream, address);
+  write_report_line(stream, address);
   write_text(0, stream, exception.object->class_name);
   write_text(0, stream, ": ");
-  write_line(stream, ConstantText(exception.object->message));
-  write_line(stream, backtrace_line(exception.address, exception.faulted ? CodeAddress::faulting_instruction
-                                                                         : CodeAddress::return_address));
-  for (std::size_t at = 0; at < exception.caller_count; ++at) write_line(stream, backtrace_line(exception.callers[at]));
+  write_report_line(stream, ConstantText(exception.object->message));
+  write_report_line(stream, backtrace_line(exception.address, exception.faulted ? CodeAddress::faulting_instruction
+                                                                                : CodeAddress::return_address));
+  for (std::size_t at = 0; at < exception.caller_count; ++at)
+    write_report_line(stream, backtrace_line(exception.callers[at]));
   end_write_line(stream);
 }
 

@@ -81,11 +81,6 @@ bool record_caller(void* data, const platform::StackFrame& frame) {
   return exception.caller_count < max_recorded_callers;
 }
 
-void write_line(TextStream& stream, ConstantText text) {
-  write_text(0, stream, text);
-  end_write_line(stream);
-}
-
 // An exception that no catch takes (outside the start-up wrapper, or through
 // a frame whose clean-up table does not cover the fault) is still reported.
 void on_terminate() {
@@ -166,9 +161,9 @@ void write_hardware_fault_report(const ActiveException& fault) {
   write_text(0, stream, " at $");
   ShortText address;
   append_hex(address, fault.address);
-  write_line(stream, address);
-  write_line(stream, backtrace_line(fault.address, CodeAddress::faulting_instruction));
-  for (std::size_t at = 0; at < fault.caller_count; ++at) write_line(stream, backtrace_line(fault.callers[at]));
+  write_report_line(stream, address);
+  write_report_line(stream, backtrace_line(fault.address, CodeAddress::faulting_instruction));
+  for (std::size_t at = 0; at < fault.caller_count; ++at) write_report_line(stream, backtrace_line(fault.callers[at]));
   end_write_line(stream);
 }
 

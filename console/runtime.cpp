@@ -22,11 +22,6 @@ RuntimeErrorHandler error_handler = nullptr;
 void (*close_down_actions[4])() = {};
 int close_down_count = 0;
 
-void write_report_line(TextStream& stream, ConstantText text) {
-  write_text(0, stream, text);
-  end_write_line(stream);
-}
-
 // One back-trace line per caller, following the saved frame references from
 // the error frame outwards; `address` lies in the routine of `frame`.
 [[gnu::noinline]] void write_frame_walk(TextStream& stream, std::uintptr_t frame, std::uintptr_t address) {
@@ -66,6 +61,11 @@ void write_exit_report() {
 }
 
 }  // namespace
+
+void write_report_line(TextStream& stream, ConstantText text) {
+  write_text(0, stream, text);
+  end_write_line(stream);
+}
 
 void load_floating_point_setting() {
   const std::uint16_t x87_control = 0x1332;

@@ -6,6 +6,12 @@
 
 namespace console {
 
+struct TextStream;
+class ConstantText;
+
+// One line of a report: the text and a line end, written without checks.
+void write_report_line(TextStream& stream, ConstantText text);
+
 // What a program hands to the start-up: its main routine, and the run-time
 // components it starts beyond the common ones (run after them, in order).
 struct Program {
