@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "console/digits.hpp"
-#include "console/float_format.hpp"
+#include "console/numbers/digits.hpp"
+#include "console/numbers/float_format.hpp"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "console/byte_cursor.hpp"
-#include "console/elf_sections.hpp"
-#include "console/line_info.hpp"
+#include "console/line_info/byte_cursor.hpp"
+#include "console/line_info/elf_sections.hpp"
+#include "console/line_info/line_info.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/divisors.hpp"
+#include "programs/scans/divisors.hpp"
 
 namespace paths = console::scan_paths;
 

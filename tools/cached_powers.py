@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes console/cached_powers.inc: the 50 cached powers of ten of the digit
+"""Writes console/numbers/cached_powers.inc: the 50 cached powers of ten of the digit
 generator. Entry i approximates 10^K with K = -450 + 18 * i as f * 2^e, where
 f is 10^K / 2^e rounded to the nearest integer and 2^63 <= f < 2^64.
 Every entry is computed with exact integer arithmetic.

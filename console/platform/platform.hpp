@@ -1,6 +1,7 @@
 // The operating-system services the console run-time relies on, as plain
 // functions. Exactly one implementation is linked into each executable:
-// posix/ for Linux, fake/ for unit tests.
+// posix/ for Linux, win32/ for 64-bit Windows, fake/ for unit tests; the
+// processor's own services (x86_64/) are the same under each.
 #pragma once
 
 #include <cstddef>
@@ -134,6 +135,23 @@ using FrameVisitor = bool (*)(void* walk, const StackFrame& frame);
 // a fault being handled interrupted), or with `from` 0 the callers of the
 // routine that calls walk_stack, using the unwind information.
 void walk_stack(std::uintptr_t from, FrameVisitor visit, void* walk);
+
+// The x87 control word and the SSE control/status register of the calling
+// thread.
+struct FloatingPointSetting {
+  std::uint16_t x87_control;
+  std::uint32_t sse_control;
+};
+FloatingPointSetting floating_point_setting();
+// Resets the x87 unit (clearing its pending exceptions) and loads `setting`.
+void load_floating_point_setting(FloatingPointSetting setting);
+
+// Whether the processor has AVX2 and the OS saves its registers.
+bool has_avx2();
+
+// Calls `body` with a null frame reference, so that the frame chain of the
+// routine it calls ends there (the programs' start-up wrapper).
+extern "C" void console_call_with_null_frame(void (*body)());
 
 // Ends the process at once with the given status; nothing runs after it.
 [[noreturn]] void exit_process(int status);

@@ -3,10 +3,10 @@
 // exceptions.
 #include <cstdint>
 
-#include "console/entry.hpp"
-#include "console/exceptions.hpp"
-#include "console/float_format.hpp"
-#include "console/input.hpp"
+#include "console/errors/entry.hpp"
+#include "console/errors/exceptions.hpp"
+#include "console/io/input.hpp"
+#include "console/numbers/float_format.hpp"
 
 namespace ashgrove {
 

@@ -2,9 +2,9 @@
 // counted loop that stops at the first divisor.
 #include <cstdint>
 
-#include "console/divisors.hpp"
-#include "console/entry.hpp"
-#include "console/input.hpp"
+#include "console/errors/entry.hpp"
+#include "console/io/input.hpp"
+#include "programs/scans/divisors.hpp"
 
 namespace birchfold {
 

@@ -2,9 +2,9 @@
 // stay below N and no divisor has been found.
 #include <cstdint>
 
-#include "console/divisors.hpp"
-#include "console/entry.hpp"
-#include "console/input.hpp"
+#include "console/errors/entry.hpp"
+#include "console/io/input.hpp"
+#include "programs/scans/divisors.hpp"
 
 namespace cedarvale {
 

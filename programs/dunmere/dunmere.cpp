@@ -2,9 +2,9 @@
 // the input when N is not greater than M.
 #include <cstdint>
 
-#include "console/divisors.hpp"
-#include "console/entry.hpp"
-#include "console/input.hpp"
+#include "console/errors/entry.hpp"
+#include "console/io/input.hpp"
+#include "programs/scans/divisors.hpp"
 
 namespace dunmere {
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/digits.hpp"
-#include "console/float_format.hpp"
+#include "console/numbers/digits.hpp"
+#include "console/numbers/float_format.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 12) return 0;

@@ -23,9 +23,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/input.hpp"
+#include "console/io/input.hpp"
+#include "console/io/text_stream.hpp"
 #include "console/platform/fake/fake_platform.hpp"
-#include "console/text_stream.hpp"
 
 namespace {
 

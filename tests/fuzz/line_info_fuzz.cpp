@@ -7,7 +7,7 @@
 #include <iterator>
 #include <vector>
 
-#include "console/line_info.hpp"
+#include "console/line_info/line_info.hpp"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "console/program_line_info.hpp"
-#include "console/runtime.hpp"
+#include "console/errors/runtime.hpp"
+#include "console/line_info/program_line_info.hpp"
 #include "tests/unit/console_fixture.hpp"
 
 namespace console::testing {

@@ -1,5 +1,5 @@
 // Back-trace lines when the executable's line information cannot be read.
-#include "console/backtrace.hpp"
+#include "console/errors/backtrace.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "console/errors/runtime.hpp"
+#include "console/io/text_stream.hpp"
 #include "console/platform/fake/fake_platform.hpp"
-#include "console/runtime.hpp"
-#include "console/text_stream.hpp"
 #include "tests/unit/floating_point_setting.hpp"
 
 namespace console::testing {

@@ -1,4 +1,4 @@
-#include "console/digits.hpp"
+#include "console/numbers/digits.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "console/divisors.hpp"
+#include "programs/scans/divisors.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "console/runtime.hpp"
+#include "console/errors/runtime.hpp"
 #include "tests/unit/floating_point_setting.hpp"
 
 namespace console {

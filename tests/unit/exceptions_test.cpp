@@ -1,9 +1,9 @@
-#include "console/exceptions.hpp"
+#include "console/errors/exceptions.hpp"
 
 #include <cstdint>
 #include <string>
 
-#include "console/faults.hpp"
+#include "console/errors/faults.hpp"
 #include "console_fixture.hpp"
 
 namespace console::testing {

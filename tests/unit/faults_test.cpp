@@ -1,4 +1,4 @@
-#include "console/faults.hpp"
+#include "console/errors/faults.hpp"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "console/float_format.hpp"
+#include "console/numbers/float_format.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,26 +4,13 @@
 // as it finds it.
 #pragma once
 
-#include <cstdint>
+#include "console/platform/platform.hpp"
 
 namespace console::testing {
 
-struct FloatingPointSetting {
-  std::uint16_t x87_control;
-  std::uint32_t sse_control;
-};
-
 // Taken before any test runs.
-inline const FloatingPointSetting process_floating_point = [] {
-  FloatingPointSetting setting{};
-  asm volatile("fnstcw %0\n\tstmxcsr %1" : "=m"(setting.x87_control), "=m"(setting.sse_control));
-  return setting;
-}();
+inline const platform::FloatingPointSetting process_floating_point = platform::floating_point_setting();
 
-inline void restore_process_floating_point() {
-  asm volatile("fnclex\n\tfldcw %0\n\tldmxcsr %1"
-               :
-               : "m"(process_floating_point.x87_control), "m"(process_floating_point.sse_control));
-}
+inline void restore_process_floating_point() { platform::load_floating_point_setting(process_floating_point); }
 
 }  // namespace console::testing

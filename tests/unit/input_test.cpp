@@ -1,4 +1,4 @@
-#include "console/input.hpp"
+#include "console/io/input.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "console/elf_sections.hpp"
-#include "console/pe_sections.hpp"
+#include "console/line_info/elf_sections.hpp"
+#include "console/line_info/pe_sections.hpp"
 #include "console/platform/fake/fake_platform.hpp"
 
 namespace console::testing {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/backtrace.hpp"
-#include "console/line_info.hpp"
+#include "console/errors/backtrace.hpp"
+#include "console/line_info/line_info.hpp"
 #include "tests/unit/line_fixtures.hpp"
 
 namespace console::testing {

@@ -1,12 +1,12 @@
 // The lookup rules on small hand-built sections: the line rule, the file-name
 // rule, the routine rule and damaged data.
-#include "console/line_info.hpp"
+#include "console/line_info/line_info.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "console/backtrace.hpp"
+#include "console/errors/backtrace.hpp"
 #include "tests/unit/dwarf_builder.hpp"
 
 namespace console::testing {

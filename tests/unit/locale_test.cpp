@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "console/float_format.hpp"
+#include "console/numbers/float_format.hpp"
 
 namespace {
 

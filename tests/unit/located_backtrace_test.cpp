@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/backtrace.hpp"
+#include "console/errors/backtrace.hpp"
 #include "tests/unit/backtrace_report.hpp"
 #include "tests/unit/line_fixtures.hpp"
 

@@ -1,6 +1,6 @@
 // The PE reader on hand-built files, through the fake platform's executable
 // file: section names short and long, sizes, and files that are no PE files.
-#include "console/pe_sections.hpp"
+#include "console/line_info/pe_sections.hpp"
 
 #include <gtest/gtest.h>
 

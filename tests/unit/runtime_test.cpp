@@ -1,9 +1,9 @@
-#include "console/runtime.hpp"
+#include "console/errors/runtime.hpp"
 
 #include <cstdint>
 #include <string>
 
-#include "console/backtrace.hpp"
+#include "console/errors/backtrace.hpp"
 #include "console_fixture.hpp"
 
 namespace console::testing {

@@ -1,4 +1,4 @@
-#include "console/text_stream.hpp"
+#include "console/io/text_stream.hpp"
 
 #include <cstdint>
 #include <limits>

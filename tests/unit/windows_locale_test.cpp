@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/float_format.hpp"
+#include "console/numbers/float_format.hpp"
 
 namespace {
 

@@ -4,9 +4,9 @@
 // when the fault strikes.
 #include <cstdint>
 
-#include "console/entry.hpp"
-#include "console/exceptions.hpp"
-#include "console/input.hpp"
+#include "console/errors/entry.hpp"
+#include "console/errors/exceptions.hpp"
+#include "console/io/input.hpp"
 
 namespace fault_probe {
 

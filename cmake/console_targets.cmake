@@ -1,0 +1,59 @@
+# The compile settings every part of the project shares, as INTERFACE
+# targets, and the one definition of a program build.
+
+# Warnings, for every target of the project.
+add_library(console_warnings INTERFACE)
+target_compile_options(console_warnings INTERFACE -Wall -Wextra $<$<BOOL:${CONSOLE_WERROR}>:-Werror>)
+
+# The run-time carries no line information: report lines for its addresses
+# take the address-only form.
+add_library(console_no_line_information INTERFACE)
+target_compile_options(console_no_line_information INTERFACE -g0)
+
+# A hardware fault is thrown out of its signal handler: code that may fault
+# needs clean-up tables that cover every instruction.
+add_library(console_fault_unwinding INTERFACE)
+target_compile_options(console_fault_unwinding INTERFACE -fnon-call-exceptions -fasynchronous-unwind-tables)
+
+# A program's line information, which records its source under the bare file
+# name. The exit report names the return point of the failing check and its
+# caller's frame, so every check is called from its own statement: no sibling
+# call (the last check would be jumped to from outside main's frame) and no
+# merging of identical statement tails (two end calls and their checks would
+# share one address).
+add_library(console_line_information INTERFACE)
+target_compile_options(console_line_information INTERFACE -g -gdwarf-2 -fno-optimize-sibling-calls
+  "$<$<CXX_COMPILER_ID:GNU>:-fno-crossjumping;-fno-tree-tail-merge>")
+
+# Linked statically, at a fixed address: a short run then costs little more
+# than a static C program's, with no shared libraries to load and nothing to
+# relocate.
+add_library(console_program_linking INTERFACE)
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CONSOLE_SANITIZE AND NOT CONSOLE_FUZZ)
+  target_link_options(console_program_linking INTERFACE -static)
+endif()
+
+# console_program(<name> [SOURCE <file>] [LIBRARIES <libraries>...]): the
+# program <name>, compiled once into the object library <name>_objects (from
+# <name>/<name>.cpp unless SOURCE says otherwise) and linked into the
+# executable <name>. console_program_executable links the same objects into
+# another executable, such as a fault-injection twin.
+function(console_program name)
+  cmake_parse_arguments(PARSE_ARGV 1 PROGRAM "" "SOURCE" "LIBRARIES")
+  if(NOT PROGRAM_SOURCE)
+    set(PROGRAM_SOURCE ${name}/${name}.cpp)
+  endif()
+  cmake_path(GET PROGRAM_SOURCE PARENT_PATH relative_dir)
+  cmake_path(ABSOLUTE_PATH relative_dir BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE
+    OUTPUT_VARIABLE source_dir)
+  add_library(${name}_objects OBJECT ${PROGRAM_SOURCE})
+  target_link_libraries(${name}_objects PUBLIC console_errors ${PROGRAM_LIBRARIES}
+    PRIVATE console_warnings console_line_information console_fault_unwinding)
+  target_compile_options(${name}_objects PRIVATE -ffile-prefix-map=${source_dir}/=)
+  console_program_executable(${name} ${name})
+endfunction()
+
+function(console_program_executable target program)
+  add_executable(${target})
+  target_link_libraries(${target} PRIVATE ${program}_objects console_entry console_program_linking)
+endfunction()

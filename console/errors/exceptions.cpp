@@ -1,0 +1,181 @@
+#include "console/errors/exceptions.hpp"
+
+#include <forward_list>
+#include <string_view>
+#include <utility>
+
+#include "console/errors/backtrace.hpp"
+#include "console/errors/faults.hpp"
+#include "console/errors/runtime.hpp"
+#include "console/io/pending_error.hpp"
+#include "console/io/text_stream.hpp"
+
+namespace console {
+
+namespace {
+
+struct ConversionRow {
+  std::int32_t code;
+  std::string_view class_name;
+  std::string_view message;
+};
+
+constexpr ConversionRow conversion_table[] = {
+    {200, "EDivByZero", "Division by zero"},
+    {201, "ERangeError", "Range check error"},
+    {202, "EStackOverflow", "Stack overflow"},
+    {205, "EOverflow", "Floating point overflow"},
+    {206, "EUnderflow", "Floating point underflow"},
+    {207, "EInvalidOp", "Invalid floating point operation"},
+    {208, "EZeroDivide", "Floating point division by zero"},
+    {210, "EObjectCheck", "Object reference is Nil"},
+    {211, "EAbstractError", "Abstract method called"},
+    {212, "EExternalException", "External exception %x"},  // the placeholder stays as it is
+    {214, "EBusError", "Bus error or misaligned data access"},
+    {215, "EIntOverflow", "Arithmetic overflow"},
+    {216, "EAccessViolation", "Access violation"},
+    {217, "EControlC", "Control-C hit"},
+    {218, "EPrivilege", "Privileged instruction"},
+    {219, "EInvalidCast", "Invalid type cast"},
+    {220, "EVariantError", "Invalid variant type cast"},
+    {221, "EVariantError", "Invalid variant operation"},
+    {222, "EVariantError", "No variant method call dispatch"},
+    {223, "EVariantError", "Variant array cannot be created"},
+    {224, "EVariantError", "Variant doesn't contain an array"},
+    {225, "EVariantError", "Variant array bounds error"},
+    {227, "EAssertionFailed", "Assertion failed"},
+    {228, "EIntfCastError", "Interface not supported"},
+    {229, "ESafecallException", "Exception in safecall method"},
+    {231, "EConvertError", "iconv error"},
+    {232, "ENoThreadSupport", "Threads not supported. Recompile program with thread driver."},
+    {233, "ESigQuit", "SIGQUIT signal received."},
+    {234, "ENoWideStringSupport", "Widestring manager not available. Recompile program with appropriate manager."},
+    {235, "ENoDynLibsSupport", "Dynamic libraries not supported. Recompile program with dynamic library driver."},
+    {236, "EThreadError", "Thread error"},
+};
+
+struct InOutMessage {
+  std::int32_t code;
+  std::string_view message;
+};
+
+constexpr std::string_view in_out_class = "EInOutError";
+constexpr InOutMessage in_out_messages[] = {
+    {2, "File not found"},
+    {3, "Invalid filename"},
+    {4, "Too many open files"},
+    {5, "Access denied"},
+    {6, "Invalid file handle"},
+    {15, "Invalid drive specified"},
+    {100, "Read past end of file"},
+    {101, "Disk Full"},
+    {102, "File not assigned"},
+    {103, "File not open"},
+    {104, "File not open for input"},
+    {105, "File not open for output"},
+    {106, "Invalid input"},
+};
+
+constexpr std::string_view unknown_error_prefix = "Unknown Run-Time error : ";
+constexpr std::string_view external_exception_prefix = "External exception ";
+
+// Every object the conversion makes: none is released before the process ends.
+std::forward_list<ExceptionObject> made_objects;
+ExceptionObject* out_of_memory = nullptr;
+ExceptionObject* invalid_pointer = nullptr;
+
+ExceptionObject* make_object(std::string_view class_name, std::string message, std::int32_t code = 0) {
+  ExceptionObject& object = made_objects.emplace_front();
+  object.class_name += class_name;
+  object.message = std::move(message);
+  object.code = code;
+  return &object;
+}
+
+const ConversionRow* conversion_row(std::int32_t code) {
+  for (const ConversionRow& row : conversion_table)
+    if (row.code == code) return &row;
+  return nullptr;
+}
+
+// The code in decimal with at least three digits.
+std::string three_digits(std::int32_t code) {
+  const std::int64_t value = code;
+  std::string digits = std::to_string(value < 0 ? -value : value);
+  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+  return value < 0 ? "-" + digits : digits;
+}
+
+// Upper-case hexadecimal, no leading zeros.
+std::string hex_digits(std::uint32_t value) {
+  static constexpr char digit_of[] = "0123456789ABCDEF";
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), digit_of[value & 15]);
+    value >>= 4;
+  } while (value != 0);
+  return digits;
+}
+
+[[noreturn]] void raise_object(const ExceptionObject* object, std::uintptr_t address, std::uintptr_t frame) {
+  install_exception_report(write_unhandled_exception_report);
+  ActiveException& exception = begin_active_exception();
+  exception.object = object;
+  exception.address = address;
+  record_callers(exception, 0, frame);
+  raise_active_exception();
+}
+
+[[noreturn]] void convert_runtime_error(std::int32_t code, std::uintptr_t address, std::uintptr_t frame) {
+  raise_object(exception_for_runtime_error(code), address, frame);
+}
+
+}  // namespace
+
+void install_exception_conversion() {
+  install_exception_report(write_unhandled_exception_report);
+  out_of_memory = make_object("EOutOfMemory", "Out of memory");
+  invalid_pointer = make_object("EInvalidPointer", "Invalid pointer operation");
+  install_runtime_error_handler(convert_runtime_error);
+  install_fault_conversion(exception_for_fault);
+}
+
+ExceptionObject* exception_for_runtime_error(std::int32_t code) {
+  if (code == 1 || code == 203) return out_of_memory;
+  if (code == 204) return invalid_pointer;
+  if (const ConversionRow* row = conversion_row(code)) return make_object(row->class_name, std::string(row->message));
+  pending_error_code = 0;
+  for (const InOutMessage& row : in_out_messages)
+    if (row.code == code) return make_object(in_out_class, std::string(row.message), code);
+  return make_object(in_out_class, std::string(unknown_error_prefix) + three_digits(code), code);
+}
+
+const ExceptionObject* exception_for_fault(std::int32_t code, std::uint32_t os_code) {
+  if (const ConversionRow* row = conversion_row(code)) return make_object(row->class_name, std::string(row->message));
+  return make_object("EExternalException", std::string(external_exception_prefix) + hex_digits(os_code));
+}
+
+[[gnu::noinline]] void raise_exception(ExceptionObject* object) {
+  const auto address = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
+  const auto caller_frame = *static_cast<const std::uintptr_t*>(__builtin_frame_address(0));
+  raise_object(object, address, caller_frame);
+}
+
+void write_unhandled_exception_report(const ActiveException& exception) {
+  TextStream& stream = runtime_error_output();
+  write_text(0, stream, "An unhandled exception occurred at $");
+  ShortText address;
+  append_hex(address, exception.address);
+  address += ':';
+  write_report_line(stream, address);
+  write_text(0, stream, exception.object->class_name);
+  write_text(0, stream, ": ");
+  write_report_line(stream, ConstantText(exception.object->message));
+  write_report_line(stream, backtrace_line(exception.address, exception.faulted ? CodeAddress::faulting_instruction
+                                                                                : CodeAddress::return_address));
+  for (std::size_t at = 0; at < exception.caller_count; ++at)
+    write_report_line(stream, backtrace_line(exception.callers[at]));
+  end_write_line(stream);
+}
+
+}  // namespace console

@@ -1,0 +1,42 @@
+// Run-time errors as exceptions: exception objects, the conversion of
+// run-time errors and faults into them, their raising and the report of an
+// exception that reaches the start-up wrapper.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "console/io/text.hpp"
+
+namespace console {
+
+// An exception object: made when a run-time error is converted, never released.
+struct ExceptionObject {
+  ShortText class_name;
+  std::string message;
+  std::int32_t code = 0;  // the converted run-time error code, for "EInOutError" only
+};
+
+struct ActiveException;
+
+// Installs the conversion: from now on every run-time error, from a check or
+// a hardware fault, is raised as an exception object.
+void install_exception_conversion();
+
+// The object for a run-time error code: a pre-made one, a row of the
+// conversion table, or an "EInOutError" (which also clears the pending error
+// code).
+ExceptionObject* exception_for_runtime_error(std::int32_t code);
+
+// The object for a classified fault, from the conversion table or else an
+// "EExternalException" naming the OS's code for the fault.
+const ExceptionObject* exception_for_fault(std::int32_t code, std::uint32_t os_code);
+
+// Raises `object` as a run-time exception attributed to the caller's return
+// point; the start-up wrapper reports it.
+[[noreturn]] void raise_exception(ExceptionObject* object);
+
+// On the run-time error stream; a failing write leaves the rest undone.
+void write_unhandled_exception_report(const ActiveException& exception);
+
+}  // namespace console

@@ -1,0 +1,240 @@
+#include "console/io/text_stream.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "console/io/input.hpp"
+
+namespace console {
+
+namespace {
+
+using platform::StandardHandle;
+
+// The code pages are asked for when a dynamic text first needs them, not when
+// the streams open: on Linux asking loads the user's locale, which costs more
+// than the rest of a short run. Nothing changes them during a run.
+constexpr std::uint16_t code_page_not_asked = code_page_none;
+std::uint16_t ansi_code_page_of_run = code_page_not_asked;
+platform::Handle standard_handles[3] = {platform::no_handle, platform::no_handle, platform::no_handle};
+
+struct StandardStreams {
+  TextStream input, output, error_output, runtime_output, runtime_error;
+};
+thread_local StandardStreams streams;
+
+bool is_standard_handle(platform::Handle handle) {
+  return std::find(std::begin(standard_handles), std::end(standard_handles), handle) != std::end(standard_handles);
+}
+
+// Console output code pages on which a short write counts as complete: the
+// console reports characters there, not bytes.
+bool counts_characters(std::uint16_t code_page) {
+  switch (code_page) {
+    case 1200:
+    case 1201:
+    case 12000:
+    case 12001:
+    case 65000:
+    case 65001: return true;
+    default: return false;
+  }
+}
+
+void transfer_to_os(TextStream& stream) {
+  if (stream.position == 0) return;
+  const auto asked = static_cast<std::uint32_t>(stream.position);
+  const platform::Transfer result = platform::write(stream.handle, stream.buffer, asked);
+  std::uint32_t count = result.ok ? result.count : 0;
+  if (result.ok && count < asked && platform::is_console(stream.handle) &&
+      counts_characters(platform::console_output_code_page()))
+    count = asked;
+  if (count != asked) pending_error_code = error_code::disk_full;
+  stream.position = 0;
+}
+
+void open_stream(TextStream& stream, platform::Handle handle, StreamMode mode, StreamOperation refill) {
+  stream = TextStream{};
+  stream.handle = handle;
+  stream.mode = mode;
+  if (mode == StreamMode::output) {
+    stream.transfer = transfer_to_os;
+    if (is_standard_handle(handle)) stream.flush = stream.transfer;
+  } else {
+    stream.transfer = refill;
+  }
+  stream.code_page = code_page_not_asked;
+}
+
+std::uint16_t stream_code_page(TextStream& stream) {
+  if (stream.code_page == code_page_not_asked)
+    stream.code_page =
+        stream.mode == StreamMode::output ? platform::console_output_code_page() : platform::console_input_code_page();
+  return stream.code_page;
+}
+
+// Appends bytes, transferring whenever the buffer is full and more must go in.
+void append(TextStream& stream, const char* bytes, std::size_t count) {
+  auto free = static_cast<std::size_t>(stream.capacity - stream.position);
+  while (free < count) {
+    std::memcpy(stream.buffer + stream.position, bytes, free);
+    bytes += free;
+    count -= free;
+    stream.position = stream.capacity;
+    stream.transfer(stream);
+    free = static_cast<std::size_t>(stream.capacity - stream.position);
+  }
+  std::memcpy(stream.buffer + stream.position, bytes, count);
+  stream.position += static_cast<std::int64_t>(count);
+}
+
+void append_spaces(TextStream& stream, std::int64_t count) {
+  static constexpr char spaces[32] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                      ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  while (count > 0) {
+    const auto part = static_cast<std::size_t>(std::min<std::int64_t>(count, sizeof spaces));
+    append(stream, spaces, part);
+    count -= static_cast<std::int64_t>(part);
+  }
+}
+
+// The start of every write item: nothing while a code is pending, and only on
+// a stream open for output.
+bool item_may_write(const TextStream& stream) {
+  if (pending_error_code != 0) return false;
+  if (stream.mode == StreamMode::output) return true;
+  pending_error_code = stream.mode == StreamMode::input ? error_code::not_open_for_output : error_code::file_not_open;
+  return false;
+}
+
+void append_padded(std::int32_t width, TextStream& stream, const char* bytes, std::size_t length) {
+  if (static_cast<std::int64_t>(length) < width) append_spaces(stream, width - static_cast<std::int64_t>(length));
+  append(stream, bytes, length);
+}
+
+// Renders the digits of `magnitude` after `sign` into `text`; returns the length.
+std::size_t render_decimal(char (&text)[21], bool negative, std::uint64_t magnitude) {
+  char digits[20];
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  std::size_t length = 0;
+  if (negative) text[length++] = '-';
+  while (count > 0) text[length++] = digits[--count];
+  return length;
+}
+
+std::uint16_t resolve_code_page(std::uint16_t tag) {
+  if (tag == code_page_ansi) return system_ansi_code_page();
+  if (tag == code_page_oem) return platform::oem_code_page();
+  return tag;
+}
+
+// Code pages on which the OS accepts no conversion flags.
+bool takes_no_flags(std::uint16_t code_page) {
+  return code_page == 42 || (code_page >= 50220 && code_page <= 50222) || code_page == 50225 || code_page == 50227 ||
+         code_page == 50229 || (code_page >= 57002 && code_page <= 57011) || code_page == 65000 || code_page == 65001;
+}
+
+void append_converted(TextStream& stream, const DynamicText& text, std::uint16_t from, std::uint16_t to) {
+  const char* bytes = text.bytes.data();
+  const std::size_t length = text.bytes.size();
+  const bool precomposed = !takes_no_flags(from);
+  const std::size_t wide_length = platform::multibyte_to_wide(from, precomposed, bytes, length, nullptr, 0);
+  if (wide_length == 0) return;
+  const auto wide = std::make_unique<char16_t[]>(wide_length);
+  platform::multibyte_to_wide(from, precomposed, bytes, length, wide.get(), wide_length);
+  const std::size_t converted_length = platform::wide_to_multibyte(to, wide.get(), wide_length, nullptr, 0);
+  if (converted_length == 0) return;
+  const auto converted = std::make_unique<char[]>(converted_length);
+  const std::size_t written =
+      platform::wide_to_multibyte(to, wide.get(), wide_length, converted.get(), converted_length);
+  append(stream, converted.get(), written);
+}
+
+}  // namespace
+
+void open_standard_streams() {
+  ansi_code_page_of_run = code_page_not_asked;
+  standard_handles[0] = platform::standard_handle(StandardHandle::input);
+  standard_handles[1] = platform::standard_handle(StandardHandle::output);
+  standard_handles[2] = platform::standard_handle(StandardHandle::error);
+  open_stream(streams.input, standard_handles[0], StreamMode::input, refill);
+  open_stream(streams.output, standard_handles[1], StreamMode::output, nullptr);
+  open_stream(streams.error_output, standard_handles[2], StreamMode::output, nullptr);
+  open_stream(streams.runtime_output, standard_handles[1], StreamMode::output, nullptr);
+  open_stream(streams.runtime_error, standard_handles[2], StreamMode::output, nullptr);
+}
+
+std::uint16_t system_ansi_code_page() {
+  if (ansi_code_page_of_run == code_page_not_asked) ansi_code_page_of_run = platform::ansi_code_page();
+  return ansi_code_page_of_run;
+}
+
+TextStream& standard_input() { return streams.input; }
+TextStream& standard_output() { return streams.output; }
+TextStream& error_output() { return streams.error_output; }
+TextStream& runtime_output() { return streams.runtime_output; }
+TextStream& runtime_error_output() { return streams.runtime_error; }
+
+void write_text(std::int32_t width, TextStream& stream, ConstantText text) {
+  if (!item_may_write(stream)) return;
+  append_padded(width, stream, text.data(), text.size());
+}
+
+void write_integer(std::int32_t width, TextStream& stream, std::int64_t value) {
+  if (!item_may_write(stream)) return;
+  char text[21];
+  const bool negative = value < 0;
+  const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  append_padded(width, stream, text, render_decimal(text, negative, magnitude));
+}
+
+void write_unsigned(std::int32_t width, TextStream& stream, std::uint64_t value) {
+  if (!item_may_write(stream)) return;
+  char text[21];
+  append_padded(width, stream, text, render_decimal(text, false, value));
+}
+
+void write_dynamic_text(std::int32_t width, TextStream& stream, const DynamicText& text) {
+  if (!item_may_write(stream)) return;
+  const auto length = static_cast<std::int32_t>(text.bytes.size());
+  if (length < width) append_spaces(stream, std::int64_t{width} - length);
+  if (length == 0) return;
+  const std::uint16_t tag = resolve_code_page(text.code_page);
+  const std::uint16_t code_page = stream_code_page(stream);
+  const std::uint16_t target = resolve_code_page(code_page);
+  if (tag == code_page || tag == target || tag == code_page_none)
+    append(stream, text.bytes.data(), text.bytes.size());
+  else
+    append_converted(stream, text, tag, target);
+}
+
+void end_write(TextStream& stream) {
+  if (stream.flush != nullptr) stream.flush(stream);
+}
+
+void end_write_line(TextStream& stream) {
+  if (!item_may_write(stream)) return;
+  append(stream, reinterpret_cast<const char*>(stream.line_end), stream.line_end_length);
+  if (stream.flush != nullptr) stream.flush(stream);
+}
+
+void flush_stream(TextStream& stream) {
+  if (pending_error_code != 0) return;
+  switch (stream.mode) {
+    case StreamMode::output: stream.transfer(stream); break;
+    case StreamMode::input: pending_error_code = error_code::not_open_for_output; break;
+    case StreamMode::closed: pending_error_code = error_code::file_not_open; break;
+  }
+}
+
+void flush_standard_streams() {
+  for (TextStream* stream : {&streams.output, &streams.error_output, &streams.runtime_output, &streams.runtime_error})
+    if (stream->mode == StreamMode::output) flush_stream(*stream);
+}
+
+}  // namespace console

@@ -1,0 +1,57 @@
+// Text streams over the OS handles: the stream record, the five standard
+// streams of the calling thread, write items, end calls and flushes.
+// Operations return nothing; a failure sets the pending error code.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "console/io/pending_error.hpp"
+#include "console/io/text.hpp"
+#include "console/platform/platform.hpp"
+
+namespace console {
+
+enum class StreamMode : std::uint8_t { closed, input, output };
+
+struct TextStream;
+using StreamOperation = void (*)(TextStream&);
+
+inline constexpr std::int64_t stream_buffer_size = 256;
+
+struct TextStream {
+  platform::Handle handle = platform::no_handle;
+  StreamMode mode = StreamMode::closed;
+  std::int64_t capacity = stream_buffer_size;
+  std::int64_t position = 0;  // output: bytes waiting; input: read position
+  std::int64_t end = 0;       // input: number of valid bytes
+  StreamOperation transfer = nullptr;
+  StreamOperation flush = nullptr;
+  std::uint8_t line_end[3] = {13, 10, 0};
+  std::uint8_t line_end_length = 2;
+  std::byte buffer[stream_buffer_size] = {};
+  std::uint16_t code_page = 0;
+};
+
+// Captures the system ANSI code page and opens the five standard streams.
+void open_standard_streams();
+std::uint16_t system_ansi_code_page();
+
+TextStream& standard_input();
+TextStream& standard_output();
+TextStream& error_output();
+TextStream& runtime_output();
+TextStream& runtime_error_output();
+
+void write_text(std::int32_t width, TextStream& stream, ConstantText text);
+void write_integer(std::int32_t width, TextStream& stream, std::int64_t value);
+void write_unsigned(std::int32_t width, TextStream& stream, std::uint64_t value);
+void write_dynamic_text(std::int32_t width, TextStream& stream, const DynamicText& text);
+void end_write(TextStream& stream);
+void end_write_line(TextStream& stream);
+
+void flush_stream(TextStream& stream);
+// The exit flush: standard output, error output, run-time output, run-time error.
+void flush_standard_streams();
+
+}  // namespace console

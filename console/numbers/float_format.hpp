@@ -1,0 +1,42 @@
+// Pattern formatting of real numbers, and the format settings it follows.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "console/io/text.hpp"
+
+namespace console {
+
+struct FormatSettings {
+  char decimal_separator = '.';
+  char thousand_separator = ',';  // NUL: no grouping
+};
+
+// The program-wide format settings: filled once at start-up by
+// read_format_settings, only read afterwards.
+extern FormatSettings format_settings;
+
+// Fills the program-wide settings from the user's locale: the first byte of
+// each separator, "." and "," where the locale cannot give one.
+void read_format_settings();
+
+// A pattern split at ";" outside quoted runs: at most three sections; text
+// after a third separator is never used.
+struct PatternSections {
+  std::string_view section[3];
+  int count = 0;
+};
+
+// No sections when the pattern holds a fourth separator outside quotes.
+std::optional<PatternSections> split_sections(std::string_view pattern);
+
+// `value` rendered under `pattern`, tagged with the system ANSI code page; no
+// text when the pattern is invalid.
+std::optional<DynamicText> try_format(std::string_view pattern, double value, FormatSettings settings);
+
+// As try_format; an invalid pattern raises the run-time exception
+// EConvertError "Invalid float format".
+DynamicText format(std::string_view pattern, double value, FormatSettings settings);
+
+}  // namespace console
