@@ -28,28 +28,12 @@ bool is_standard_handle(platform::Handle handle) {
   return std::find(std::begin(standard_handles), std::end(standard_handles), handle) != std::end(standard_handles);
 }
 
-// Console output code pages on which a short write counts as complete: the
-// console reports characters there, not bytes.
-bool counts_characters(std::uint16_t code_page) {
-  switch (code_page) {
-    case 1200:
-    case 1201:
-    case 12000:
-    case 12001:
-    case 65000:
-    case 65001: return true;
-    default: return false;
-  }
-}
-
 void transfer_to_os(TextStream& stream) {
   if (stream.position == 0) return;
   const auto asked = static_cast<std::uint32_t>(stream.position);
   const platform::Transfer result = platform::write(stream.handle, stream.buffer, asked);
   std::uint32_t count = result.ok ? result.count : 0;
-  if (result.ok && count < asked && platform::is_console(stream.handle) &&
-      counts_characters(platform::console_output_code_page()))
-    count = asked;
+  if (result.ok && count < asked && platform::counts_characters(stream.handle)) count = asked;
   if (count != asked) pending_error_code = error_code::disk_full;
   stream.position = 0;
 }
@@ -133,20 +117,13 @@ std::uint16_t resolve_code_page(std::uint16_t tag) {
   return tag;
 }
 
-// Code pages on which the OS accepts no conversion flags.
-bool takes_no_flags(std::uint16_t code_page) {
-  return code_page == 42 || (code_page >= 50220 && code_page <= 50222) || code_page == 50225 || code_page == 50227 ||
-         code_page == 50229 || (code_page >= 57002 && code_page <= 57011) || code_page == 65000 || code_page == 65001;
-}
-
 void append_converted(TextStream& stream, const DynamicText& text, std::uint16_t from, std::uint16_t to) {
   const char* bytes = text.bytes.data();
   const std::size_t length = text.bytes.size();
-  const bool precomposed = !takes_no_flags(from);
-  const std::size_t wide_length = platform::multibyte_to_wide(from, precomposed, bytes, length, nullptr, 0);
+  const std::size_t wide_length = platform::multibyte_to_wide(from, bytes, length, nullptr, 0);
   if (wide_length == 0) return;
   const auto wide = std::make_unique<char16_t[]>(wide_length);
-  platform::multibyte_to_wide(from, precomposed, bytes, length, wide.get(), wide_length);
+  platform::multibyte_to_wide(from, bytes, length, wide.get(), wide_length);
   const std::size_t converted_length = platform::wide_to_multibyte(to, wide.get(), wide_length, nullptr, 0);
   if (converted_length == 0) return;
   const auto converted = std::make_unique<char[]>(converted_length);

@@ -36,8 +36,10 @@ Transfer read(Handle handle, std::byte* buffer, std::uint32_t size);
 // One write request; the count may be short.
 Transfer write(Handle handle, const std::byte* bytes, std::uint32_t size);
 
-// Whether the handle is an interactive console.
-bool is_console(Handle handle);
+// Whether a write's count on the handle counts characters, not bytes (a
+// Windows console in a code page such as UTF-8): a short count from it then
+// means that the whole request was written.
+bool counts_characters(Handle handle);
 
 // Code-page numbers, as the console API numbers them.
 std::uint16_t ansi_code_page();
@@ -45,11 +47,12 @@ std::uint16_t oem_code_page();
 std::uint16_t console_input_code_page();
 std::uint16_t console_output_code_page();
 
-// Conversion through UTF-16. Both return the number of units (or bytes)
-// written, at most `capacity`; with a null destination they return the number
-// needed. 0 means the conversion yields nothing.
-std::size_t multibyte_to_wide(std::uint16_t code_page, bool precomposed, const char* bytes, std::size_t length,
-                              char16_t* wide, std::size_t capacity);
+// Conversion through UTF-16, with the flags the code page allows. Both return
+// the number of units (or bytes) written, at most `capacity`; with a null
+// destination they return the number needed. 0 means the conversion yields
+// nothing.
+std::size_t multibyte_to_wide(std::uint16_t code_page, const char* bytes, std::size_t length, char16_t* wide,
+                              std::size_t capacity);
 std::size_t wide_to_multibyte(std::uint16_t code_page, const char16_t* wide, std::size_t length, char* bytes,
                               std::size_t capacity);
 

@@ -98,14 +98,12 @@ TEST_F(TextStreamTest, DynamicTextIsConvertedToTheStreamCodePage) {
   EXPECT_EQ(write_sizes(), (std::vector<std::size_t>{17}));
   EXPECT_EQ(written(output_handle), "Factoriel = 120\r\n");
   EXPECT_EQ(os.conversions, 1);
-  EXPECT_EQ(os.precomposed_flags, (std::vector<bool>{true}));
 
-  // UTF-8 text into a Latin-1 stream: decoded without conversion flags.
+  // UTF-8 text into a Latin-1 stream.
   os.writes.clear();
   write_dynamic_text(0, out, DynamicText{"d\xC3\xA9", 65001});
   end_write(out);
   EXPECT_EQ(written(output_handle), "d\xE9");
-  EXPECT_EQ(os.precomposed_flags, (std::vector<bool>{true, false}));
 
   // No conversion: the tag equals the stream's code page, or names no code page.
   os.writes.clear();
@@ -118,19 +116,17 @@ TEST_F(TextStreamTest, DynamicTextIsConvertedToTheStreamCodePage) {
 
 TEST_F(TextStreamTest, ShortWriteOnACharacterCountingConsoleIsComplete) {
   const struct {
-    bool console;
-    std::uint16_t code_page;
+    bool counts_characters;
     std::uint16_t code;
-  } rows[] = {{true, 65001, 0}, {true, 1200, 0}, {true, 850, 101}, {false, 65001, 101}};
+  } rows[] = {{true, 0}, {false, 101}};
   for (const auto& row : rows) {
-    os.consoles.clear();
-    if (row.console) os.consoles.insert(output_handle);
-    os.console_output = row.code_page;
+    os.character_consoles.clear();
+    if (row.counts_characters) os.character_consoles.insert(output_handle);
     os.write_outcomes = {{3, 0}};
     pending_error_code = 0;
     write_text(0, standard_output(), "d\xC3\xA9j\xC3\xA0");
     end_write_line(standard_output());
-    EXPECT_EQ(pending_error_code, row.code) << row.console << " " << row.code_page;
+    EXPECT_EQ(pending_error_code, row.code) << row.counts_characters;
     EXPECT_EQ(standard_output().position, 0);
   }
 }

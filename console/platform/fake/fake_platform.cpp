@@ -62,7 +62,7 @@ Transfer write(Handle handle, const std::byte* bytes, std::uint32_t size) {
   return {true, taken, 0};
 }
 
-bool is_console(Handle handle) { return state().consoles.count(handle) != 0; }
+bool counts_characters(Handle handle) { return state().character_consoles.count(handle) != 0; }
 
 std::uint16_t ansi_code_page() { return state().ansi; }
 std::uint16_t oem_code_page() { return state().oem; }
@@ -71,12 +71,9 @@ std::uint16_t console_output_code_page() { return state().console_output; }
 
 // The fake knows two kinds of code page: 65001 is UTF-8, every other one is
 // Latin-1 (byte value = character), so a test can tell converted bytes apart.
-std::size_t multibyte_to_wide(std::uint16_t code_page, bool precomposed, const char* bytes, std::size_t length,
-                              char16_t* wide, std::size_t capacity) {
-  if (wide != nullptr) {
-    ++state().conversions;
-    state().precomposed_flags.push_back(precomposed);
-  }
+std::size_t multibyte_to_wide(std::uint16_t code_page, const char* bytes, std::size_t length, char16_t* wide,
+                              std::size_t capacity) {
+  if (wide != nullptr) ++state().conversions;
   std::size_t count = 0;
   for (std::size_t at = 0; at < length;) {
     auto unit = static_cast<unsigned char>(bytes[at++]);

@@ -1,6 +1,6 @@
 // A recording stand-in for the OS, linked into unit tests: it records every
 // write and read request and can be told to fail, write short, or claim that
-// a handle is a console in a given code page.
+// a handle is a console that counts characters.
 #pragma once
 
 #include <cstdint>
@@ -38,10 +38,9 @@ struct State {
   std::deque<WriteOutcome> write_outcomes;  // default: every byte taken
   std::deque<ReadOutcome> reads;            // exhausted: end of input
   std::vector<std::uint32_t> read_sizes;    // size asked by each read request
-  std::set<Handle> consoles;
+  std::set<Handle> character_consoles;      // handles whose write counts are in characters
   std::uint16_t ansi = 1252, oem = 850, console_input = 850, console_output = 850;
   int conversions = 0;  // multibyte_to_wide calls
-  std::vector<bool> precomposed_flags;
   // The program's executable file: its bytes, or none when it cannot be opened.
   std::optional<std::string> executable;
   std::uintptr_t displacement = 0;

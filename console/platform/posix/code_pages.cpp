@@ -111,9 +111,8 @@ std::uint16_t oem_code_page() { return locale_code_page(); }
 std::uint16_t console_input_code_page() { return locale_code_page(); }
 std::uint16_t console_output_code_page() { return locale_code_page(); }
 
-// The precomposed flag has no counterpart here: iconv keeps the characters as
-// they come.
-std::size_t multibyte_to_wide(std::uint16_t code_page, bool, const char* bytes, std::size_t length, char16_t* wide,
+// No conversion flags here: iconv keeps the characters as they come.
+std::size_t multibyte_to_wide(std::uint16_t code_page, const char* bytes, std::size_t length, char16_t* wide,
                               std::size_t capacity) {
   static constexpr char replacement_character[] = "\xFD\xFF";  // U+FFFD, little-endian
   return convert(code_page, utf16_code_page, bytes, length, {replacement_character, 2}, reinterpret_cast<char*>(wide),

@@ -80,7 +80,8 @@ Transfer write(Handle handle, const std::byte* bytes, std::uint32_t size) {
   return request(handle, POLLOUT, [&](int fd) { return ::write(fd, bytes, size); });
 }
 
-bool is_console(Handle handle) { return isatty(static_cast<int>(handle)) == 1; }
+// A Linux terminal counts bytes, like every other descriptor.
+bool counts_characters(Handle) { return false; }
 
 std::uintptr_t stack_top() {
   pthread_attr_t attributes;

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "console/platform/platform.hpp"
+#include "console/platform/win32/console_rules.hpp"
 
 namespace console::platform {
 
@@ -21,9 +22,9 @@ std::uint16_t oem_code_page() { return static_cast<std::uint16_t>(GetOEMCP()); }
 std::uint16_t console_input_code_page() { return static_cast<std::uint16_t>(GetConsoleCP()); }
 std::uint16_t console_output_code_page() { return static_cast<std::uint16_t>(GetConsoleOutputCP()); }
 
-std::size_t multibyte_to_wide(std::uint16_t code_page, bool precomposed, const char* bytes, std::size_t length,
-                              char16_t* wide, std::size_t capacity) {
-  const DWORD flags = precomposed ? MB_PRECOMPOSED : 0;
+std::size_t multibyte_to_wide(std::uint16_t code_page, const char* bytes, std::size_t length, char16_t* wide,
+                              std::size_t capacity) {
+  const DWORD flags = win32::takes_no_flags(code_page) ? 0 : MB_PRECOMPOSED;
   return as_size(MultiByteToWideChar(code_page, flags, bytes, as_count(length), reinterpret_cast<wchar_t*>(wide),
                                      wide != nullptr ? as_count(capacity) : 0));
 }

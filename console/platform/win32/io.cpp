@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "console/platform/platform.hpp"
+#include "console/platform/win32/console_rules.hpp"
 
 namespace console::platform {
 
@@ -32,9 +33,9 @@ Transfer write(Handle handle, const std::byte* bytes, std::uint32_t size) {
   return {true, count, 0};
 }
 
-bool is_console(Handle handle) {
+bool counts_characters(Handle handle) {
   DWORD mode = 0;
-  return GetConsoleMode(os_handle(handle), &mode) != 0;
+  return GetConsoleMode(os_handle(handle), &mode) != 0 && win32::counts_characters_in(GetConsoleOutputCP());
 }
 
 void exit_process(int status) { ExitProcess(static_cast<UINT>(status)); }
