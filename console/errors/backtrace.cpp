@@ -1,6 +1,6 @@
 #include "console/errors/backtrace.hpp"
 
-#include "console/errors/runtime.hpp"
+#include "console/errors/close_down.hpp"
 #include "console/line_info/line_info.hpp"
 #include "console/line_info/program_line_info.hpp"
 
@@ -11,20 +11,6 @@ namespace {
 ShortText address_only_producer(std::uintptr_t address, CodeAddress) { return address_only_line(address); }
 
 BacktraceLineProducer producer = address_only_producer;
-bool close_down_registered = false;
-
-void append_decimal(ShortText& text, std::uint64_t value) {
-  char digits[20];
-  int count = 0;
-  do digits[count++] = static_cast<char>('0' + value % 10);
-  while ((value /= 10) != 0);
-  while (count > 0) text += digits[--count];
-}
-
-void close_down() {
-  close_program_line_info();
-  close_down_registered = false;
-}
 
 }  // namespace
 
@@ -44,7 +30,7 @@ void append_location(ShortText& line, const Location& location) {
   if (!location.routine.empty()) line += ", ";
   if (location.line != 0) {
     line += " line ";
-    append_decimal(line, location.line);
+    line += decimal(location.line).view();
   }
   line += " of ";
   if (!location.directory.empty()) {
@@ -75,8 +61,7 @@ void replace_backtrace_line_producer(BacktraceLineProducer replacement) { produc
 
 void install_located_backtrace_lines() {
   replace_backtrace_line_producer(located_line);
-  if (!close_down_registered) at_close_down(close_down);
-  close_down_registered = true;
+  at_close_down(close_program_line_info);
 }
 
 }  // namespace console

@@ -4,11 +4,10 @@
 #include <string_view>
 #include <utility>
 
-#include "console/errors/backtrace.hpp"
 #include "console/errors/faults.hpp"
+#include "console/errors/report.hpp"
 #include "console/errors/runtime.hpp"
 #include "console/io/pending_error.hpp"
-#include "console/io/text_stream.hpp"
 
 namespace console {
 
@@ -76,6 +75,7 @@ constexpr InOutMessage in_out_messages[] = {
     {106, "Invalid input"},
 };
 
+constexpr std::int32_t exception_exit_status = 217;
 constexpr std::string_view unknown_error_prefix = "Unknown Run-Time error : ";
 constexpr std::string_view external_exception_prefix = "External exception ";
 
@@ -101,25 +101,15 @@ const ConversionRow* conversion_row(std::int32_t code) {
 // The code in decimal with at least three digits.
 std::string three_digits(std::int32_t code) {
   const std::int64_t value = code;
-  std::string digits = std::to_string(value < 0 ? -value : value);
-  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
-  return value < 0 ? "-" + digits : digits;
-}
-
-// Upper-case hexadecimal, no leading zeros.
-std::string hex_digits(std::uint32_t value) {
-  static constexpr char digit_of[] = "0123456789ABCDEF";
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), digit_of[value & 15]);
-    value >>= 4;
-  } while (value != 0);
-  return digits;
+  const NumberText magnitude = decimal(value < 0 ? -value : value);
+  std::string digits = value < 0 ? "-" : "";
+  if (magnitude.length < 3) digits.append(3 - magnitude.length, '0');
+  return digits += magnitude.view();
 }
 
 [[noreturn]] void raise_object(const ExceptionObject* object, std::uintptr_t address, std::uintptr_t frame) {
   install_exception_report(write_unhandled_exception_report);
-  ActiveException& exception = begin_active_exception();
+  ActiveException& exception = begin_active_exception(exception_exit_status);
   exception.object = object;
   exception.address = address;
   record_callers(exception, 0, frame);
@@ -152,7 +142,8 @@ ExceptionObject* exception_for_runtime_error(std::int32_t code) {
 
 const ExceptionObject* exception_for_fault(std::int32_t code, std::uint32_t os_code) {
   if (const ConversionRow* row = conversion_row(code)) return make_object(row->class_name, std::string(row->message));
-  return make_object("EExternalException", std::string(external_exception_prefix) + hex_digits(os_code));
+  return make_object("EExternalException",
+                     std::string(external_exception_prefix) + std::string(hexadecimal(os_code).view()));
 }
 
 [[gnu::noinline]] void raise_exception(ExceptionObject* object) {
@@ -162,20 +153,10 @@ const ExceptionObject* exception_for_fault(std::int32_t code, std::uint32_t os_c
 }
 
 void write_unhandled_exception_report(const ActiveException& exception) {
-  TextStream& stream = runtime_error_output();
-  write_text(0, stream, "An unhandled exception occurred at $");
-  ShortText address;
-  append_hex(address, exception.address);
-  address += ':';
-  write_report_line(stream, address);
-  write_text(0, stream, exception.object->class_name);
-  write_text(0, stream, ": ");
-  write_report_line(stream, ConstantText(exception.object->message));
-  write_report_line(stream, backtrace_line(exception.address, exception.faulted ? CodeAddress::faulting_instruction
-                                                                                : CodeAddress::return_address));
-  for (std::size_t at = 0; at < exception.caller_count; ++at)
-    write_report_line(stream, backtrace_line(exception.callers[at]));
-  end_write_line(stream);
+  write_exception_report(runtime_error_output(), *exception.object,
+                         {exception.address,
+                          exception.faulted ? CodeAddress::faulting_instruction : CodeAddress::return_address,
+                          {exception.callers, exception.caller_count}});
 }
 
 }  // namespace console

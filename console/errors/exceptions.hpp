@@ -4,20 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
-#include "console/io/text.hpp"
+#include "console/errors/active_exception.hpp"
+#include "console/errors/exception_object.hpp"
 
 namespace console {
-
-// An exception object: made when a run-time error is converted, never released.
-struct ExceptionObject {
-  ShortText class_name;
-  std::string message;
-  std::int32_t code = 0;  // the converted run-time error code, for "EInOutError" only
-};
-
-struct ActiveException;
 
 // Installs the conversion: from now on every run-time error, from a check or
 // a hardware fault, is raised as an exception object.

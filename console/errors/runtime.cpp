@@ -1,8 +1,9 @@
 #include "console/errors/runtime.hpp"
 
-#include <iterator>
-
 #include "console/errors/backtrace.hpp"
+#include "console/errors/close_down.hpp"
+#include "console/errors/report.hpp"
+#include "console/io/input.hpp"
 #include "console/io/text_stream.hpp"
 
 namespace console {
@@ -19,53 +20,43 @@ RuntimeErrorRecord error_record;
 std::int32_t exit_status = 0;
 RuntimeErrorHandler error_handler = nullptr;
 
-void (*close_down_actions[4])() = {};
-int close_down_count = 0;
+// The callers for the exit report's back-trace lines, following the saved
+// frame references from the error frame outwards; `address` lies in the
+// routine of `frame`. At most nine lines on a standard handle's stream.
+constexpr std::size_t max_walked_callers = 257;
+std::uintptr_t walked_callers[max_walked_callers];
 
-// One back-trace line per caller, following the saved frame references from
-// the error frame outwards; `address` lies in the routine of `frame`.
-[[gnu::noinline]] void write_frame_walk(TextStream& stream, std::uintptr_t frame, std::uintptr_t address) {
-  const int limit = stream.flush != nullptr ? 9 : 257;  // a flush means a standard handle
+[[gnu::noinline]] std::size_t walk_frames(const TextStream& stream, std::uintptr_t frame, std::uintptr_t address) {
+  const std::size_t limit = stream.flush != nullptr ? 9 : max_walked_callers;  // a flush means a standard handle
   auto walker = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
   const std::uintptr_t top = platform::stack_top();
-  for (int lines = 0;;) {
-    if (frame <= walker || frame >= top) return;
+  for (std::size_t count = 0;;) {
+    if (frame <= walker || frame >= top) return count;
     walker = frame;
     const platform::CallerFrame caller = platform::caller_frame(frame, address);
     frame = caller.frame;
     address = caller.return_address;
-    if (address == 0) return;
-    write_report_line(stream, backtrace_line(address));
-    if (frame == 0 || ++lines == limit) return;
+    if (address == 0) return count;
+    walked_callers[count++] = address;
+    if (frame == 0 || count == limit) return count;
   }
 }
 
 void write_exit_report() {
   TextStream& stream = runtime_error_output();
-  write_text(0, stream, "Runtime error ");
-  write_unsigned(0, stream, error_record.code);
-  write_text(0, stream, " at $");
-  ShortText address;
-  append_hex(address, error_record.address);
-  write_report_line(stream, address);
-  write_report_line(stream, backtrace_line(error_record.address));
-  write_frame_walk(stream, error_record.frame, error_record.address);
-  end_write_line(stream);
+  const std::size_t callers = walk_frames(stream, error_record.frame, error_record.address);
+  write_runtime_error_report(stream, error_record.code,
+                             {error_record.address, CodeAddress::return_address, {walked_callers, callers}});
 }
 
 [[noreturn]] void exit_sequence() {
   if (error_record.address != 0) write_exit_report();
   flush_standard_streams();
-  while (close_down_count > 0) close_down_actions[--close_down_count]();
+  run_close_down_actions();
   platform::exit_process(exit_status);
 }
 
 }  // namespace
-
-void write_report_line(TextStream& stream, ConstantText text) {
-  write_text(0, stream, text);
-  end_write_line(stream);
-}
 
 void load_floating_point_setting() { platform::load_floating_point_setting({0x1332, 0x1900}); }
 
@@ -105,10 +96,5 @@ void halt(std::int32_t status) {
 }
 
 void end_program() { exit_sequence(); }
-
-void at_close_down(void (*action)()) {
-  if (close_down_count < static_cast<int>(std::size(close_down_actions)))
-    close_down_actions[close_down_count++] = action;
-}
 
 }  // namespace console

@@ -6,12 +6,6 @@
 
 namespace console {
 
-struct TextStream;
-class ConstantText;
-
-// One line of a report: the text and a line end, written without checks.
-void write_report_line(TextStream& stream, ConstantText text);
-
 // What a program hands to the start-up: its main routine, and the run-time
 // components it starts beyond the common ones (run after them, in order).
 struct Program {
@@ -45,9 +39,5 @@ void install_runtime_error_handler(RuntimeErrorHandler handler);
 // Loads the floating-point start-up setting (x87 0x1332, SSE 0x1900): invalid
 // operation, division by zero and overflow trap.
 void load_floating_point_setting();
-
-// Runs at the exit sequence's close-down, after the flush, in reverse order of
-// registration. None of them writes anything.
-void at_close_down(void (*action)());
 
 }  // namespace console

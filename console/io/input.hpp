@@ -15,6 +15,9 @@ inline constexpr std::size_t max_number_token = 255;
 // The refill of an input stream: one read request for a whole buffer.
 void refill(TextStream& stream);
 
+// The five standard streams, opened with this refill for the input stream.
+inline void open_standard_streams() { open_standard_streams(refill); }
+
 // Skips blanks and line ends, collects one number token and converts it.
 // Gives 0 at end of input, at byte 26 and on any failure.
 std::int64_t read_integer(TextStream& stream);

@@ -1,6 +1,7 @@
 #include "console/io/text.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 namespace console {
 
@@ -11,9 +12,16 @@ ShortText& ShortText::operator+=(std::string_view text) {
   return *this;
 }
 
-void append_hex(ShortText& text, std::uint64_t value, int digits) {
-  static constexpr char hex_digits[] = "0123456789ABCDEF";
-  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) text += hex_digits[(value >> shift) & 15];
+NumberText hexadecimal(std::uint64_t value, int digits) {
+  char lower[16];
+  const auto count = static_cast<std::size_t>(std::to_chars(std::begin(lower), std::end(lower), value, 16).ptr - lower);
+  NumberText text;
+  const std::size_t padding = digits > static_cast<int>(count) ? std::min<std::size_t>(digits, 16) - count : 0;
+  std::fill_n(text.bytes.begin(), padding, '0');
+  std::transform(lower, lower + count, text.bytes.begin() + padding,
+                 [](char digit) { return digit >= 'a' ? static_cast<char>(digit - 'a' + 'A') : digit; });
+  text.length = padding + count;
+  return text;
 }
 
 }  // namespace console

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <charconv>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -44,8 +46,30 @@ class ShortText {
   std::size_t length_ = 0;
 };
 
+// A number rendered as text, in a fixed area.
+struct NumberText {
+  std::array<char, 24> bytes{};
+  std::size_t length = 0;
+  std::string_view view() const { return {bytes.data(), length}; }
+};
+
+// `value` in decimal, with a "-" when negative.
+template <std::integral Integer>
+NumberText decimal(Integer value) {
+  NumberText text;
+  text.length =
+      static_cast<std::size_t>(std::to_chars(text.bytes.begin(), text.bytes.end(), value).ptr - text.bytes.data());
+  return text;
+}
+
+// `value` in upper-case hexadecimal, zero-padded to at least `digits` (at
+// most 16) digits.
+NumberText hexadecimal(std::uint64_t value, int digits = 1);
+
 // Appends `value` as `digits` upper-case hexadecimal digits, zero-padded.
-void append_hex(ShortText& text, std::uint64_t value, int digits = 16);
+inline void append_hex(ShortText& text, std::uint64_t value, int digits = 16) {
+  text += hexadecimal(value, digits).view();
+}
 
 // Code-page tags of a dynamic text.
 inline constexpr std::uint16_t code_page_ansi = 0;

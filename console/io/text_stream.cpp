@@ -4,8 +4,6 @@
 #include <cstring>
 #include <memory>
 
-#include "console/io/input.hpp"
-
 namespace console {
 
 namespace {
@@ -97,20 +95,6 @@ void append_padded(std::int32_t width, TextStream& stream, const char* bytes, st
   append(stream, bytes, length);
 }
 
-// Renders the digits of `magnitude` after `sign` into `text`; returns the length.
-std::size_t render_decimal(char (&text)[21], bool negative, std::uint64_t magnitude) {
-  char digits[20];
-  std::size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  std::size_t length = 0;
-  if (negative) text[length++] = '-';
-  while (count > 0) text[length++] = digits[--count];
-  return length;
-}
-
 std::uint16_t resolve_code_page(std::uint16_t tag) {
   if (tag == code_page_ansi) return system_ansi_code_page();
   if (tag == code_page_oem) return platform::oem_code_page();
@@ -134,7 +118,7 @@ void append_converted(TextStream& stream, const DynamicText& text, std::uint16_t
 
 }  // namespace
 
-void open_standard_streams() {
+void open_standard_streams(StreamOperation refill) {
   ansi_code_page_of_run = code_page_not_asked;
   standard_handles[0] = platform::standard_handle(StandardHandle::input);
   standard_handles[1] = platform::standard_handle(StandardHandle::output);
@@ -164,16 +148,14 @@ void write_text(std::int32_t width, TextStream& stream, ConstantText text) {
 
 void write_integer(std::int32_t width, TextStream& stream, std::int64_t value) {
   if (!item_may_write(stream)) return;
-  char text[21];
-  const bool negative = value < 0;
-  const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-  append_padded(width, stream, text, render_decimal(text, negative, magnitude));
+  const NumberText text = decimal(value);
+  append_padded(width, stream, text.bytes.data(), text.length);
 }
 
 void write_unsigned(std::int32_t width, TextStream& stream, std::uint64_t value) {
   if (!item_may_write(stream)) return;
-  char text[21];
-  append_padded(width, stream, text, render_decimal(text, false, value));
+  const NumberText text = decimal(value);
+  append_padded(width, stream, text.bytes.data(), text.length);
 }
 
 void write_dynamic_text(std::int32_t width, TextStream& stream, const DynamicText& text) {

@@ -33,8 +33,8 @@ struct TextStream {
   std::uint16_t code_page = 0;
 };
 
-// Captures the system ANSI code page and opens the five standard streams.
-void open_standard_streams();
+// Opens the five standard streams; the input stream refills with `refill`.
+void open_standard_streams(StreamOperation refill);
 std::uint16_t system_ansi_code_page();
 
 TextStream& standard_input();

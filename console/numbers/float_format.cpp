@@ -244,12 +244,11 @@ void append_exponent(std::string& out, const Token& token, std::int64_t exponent
     out += '-';
   else if (token.sign == '+')
     out += '+';
-  char digits[20];
-  int count = 0;
-  for (std::uint64_t magnitude = exponent < 0 ? -exponent : exponent; magnitude != 0 || count == 0; magnitude /= 10)
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-  for (int pad = token.exponent_digits - count; pad > 0; --pad) out += '0';
-  while (count > 0) out += digits[--count];
+  const NumberText digits =
+      decimal(exponent < 0 ? 0 - static_cast<std::uint64_t>(exponent) : static_cast<std::uint64_t>(exponent));
+  if (token.exponent_digits > static_cast<int>(digits.length))
+    out.append(static_cast<std::size_t>(token.exponent_digits) - digits.length, '0');
+  out += digits.view();
 }
 
 std::string render_section(std::string_view section, const SectionShape& shape, const DecimalRecord& record, bool minus,

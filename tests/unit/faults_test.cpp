@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "console/errors/fault_codes.hpp"
 #include "console_fixture.hpp"
 
 namespace console::testing {

@@ -1,0 +1,51 @@
+// The thread's active exception: a hardware fault or a raised exception
+// object on its way to the start-up wrapper, with the callers recorded by the
+// unwind walk.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "console/errors/exception_object.hpp"
+
+namespace console {
+
+inline constexpr std::size_t max_recorded_callers = 16;
+
+struct ActiveException {
+  const ExceptionObject* object = nullptr;  // none: a fault in a program without the exception conversion
+  std::uintptr_t address = 0;               // the faulting instruction, or the error address
+  bool faulted = false;                     // `address` is the faulting instruction
+  std::int32_t code = 0;                    // the fault's run-time error code
+  std::int32_t exit_status = 0;             // the status its report ends the process with
+  std::size_t caller_count = 0;
+  std::uintptr_t callers[max_recorded_callers] = {};
+};
+
+// Thrown to carry the thread's active exception to the start-up wrapper; the
+// routines on the way run their clean-up actions.
+struct Unwinding {};
+
+// No exception is active, carried or reported.
+void reset_active_exception();
+
+// The thread's active exception, cleared but for its exit status, to be
+// filled and raised. When one is already being handled or carried, ends the
+// process at once with that one's exit status: nothing loops.
+ActiveException& begin_active_exception(std::int32_t exit_status);
+// Unwinds to the start-up wrapper with the active exception.
+[[noreturn]] void raise_active_exception();
+
+// Whether an exception was raised and not yet reported; and the exception.
+bool active_exception_raised();
+const ActiveException& active_exception();
+
+// Marks the active exception as being reported. When it already is, ends the
+// process at once with its exit status.
+void begin_report();
+
+// The unwind walk: records the caller addresses of the frame that executes
+// `from` (0: of the caller), beyond `starting_frame` (0: any non-null frame).
+void record_callers(ActiveException& exception, std::uintptr_t from, std::uintptr_t starting_frame);
+
+}  // namespace console

@@ -1,0 +1,17 @@
+// The classification of hardware faults into run-time error codes.
+#pragma once
+
+#include <cstdint>
+
+#include "console/platform/platform.hpp"
+
+namespace console {
+
+// The signed code of a fault; a negative one asks for the floating-point
+// start-up setting to be loaded first, and its absolute value is the
+// run-time error code.
+std::int32_t classify_fault(const platform::Fault& fault);
+// The code of an unnamed floating-point fault, from the SSE status flags.
+std::int32_t classify_sse_status(std::uint32_t sse_status);
+
+}  // namespace console
