@@ -85,8 +85,8 @@ def class_line(code):
     return b"EInOutError: " + IN_OUT_MESSAGES.get(code, f"Unknown Run-Time error : {code:03d}").encode()
 
 
-def location(program, statement):
-    return f"  main,  line {source_line(program, statement)} of {source_file(program).name}".encode()
+def location(program, statement, routine="main"):
+    return f"  {routine},  line {source_line(program, statement)} of {source_file(program).name}".encode()
 
 
 class ProgramTestCase(unittest.TestCase):

@@ -23,7 +23,7 @@ TESTS = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(TESTS / "e2e"))
 from harness import ProgramTestCase, run  # noqa: E402
 from program_model import MODELS, TooLong, loop_length, run_status  # noqa: E402
-from test_faults import FACTORIAL_ROWS  # noqa: E402
+from test_hardware_faults_and_exceptions import FACTORIAL_ROWS  # noqa: E402
 from test_programs import MULTIPLES_ROWS, PRIME_ROWS  # noqa: E402
 
 LONGEST_LOOP = 2_000_000

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/errors/faults.hpp"
 #include "console/errors/runtime.hpp"
 #include "console/io/text_stream.hpp"
 #include "console/platform/fake/fake_platform.hpp"
@@ -36,7 +37,8 @@ class ConsoleTest : public ::testing::Test {
 };
 
 // Runs `action`, which must end the process; gives the exit status.
-inline int exit_status_of(void (*action)()) {
+template <typename Action>
+int exit_status_of(Action action) {
   try {
     action();
   } catch (const platform::fake::Exit& exit) {
@@ -44,6 +46,24 @@ inline int exit_status_of(void (*action)()) {
   }
   ADD_FAILURE() << "the process did not end";
   return -1;
+}
+
+// Runs `action` as the start-up wrapper runs the program's main routine: it
+// must carry an exception out, which the wrapper reports before the process
+// ends; gives the exit status.
+template <typename Action>
+int exit_status_through_the_wrapper(Action action) {
+  bool carried = false;
+  const int status = exit_status_of([&] {
+    try {
+      action();
+    } catch (const Unwinding&) {
+      carried = true;
+      report_active_exception();
+    }
+  });
+  EXPECT_TRUE(carried) << "nothing reached the wrapper";
+  return status;
 }
 
 }  // namespace console::testing

@@ -48,9 +48,10 @@ const GeneratedCase edge_cases[] = {
     {"positive infinity", std::numeric_limits<double>::infinity(), 22, 18, "+Inf"},
     {"negative infinity", -std::numeric_limits<double>::infinity(), 25, 21, "-Inf"},
     {"NaN", std::numeric_limits<double>::quiet_NaN(), 22, 19, "Nan"},
-    // Beyond the table: a NaN with its sign bit set, exact ties at the 18th
-    // digit (ties to even), and the second rounding's rule for a 4 followed by
-    // 9s and a final 8 or 9, which only shows below 14 digits.
+    // Where the rules are easy to get wrong: a NaN with its sign bit set,
+    // exact ties at the 18th digit (ties to even), and the second rounding's
+    // rule for a 4 followed by 9s and a final 8 or 9, which only shows below
+    // 14 digits.
     {"negative NaN", -std::numeric_limits<double>::quiet_NaN(), 25, 22, "Nan"},
     {"exact tie kept (4 + 2^-17)", 4.00000762939453125, 25, 2, "4.0000076293945312E+000"},
     {"exact tie rounded up (4 + 3 * 2^-17)", 4.00002288818359375, 25, 2, "4.0000228881835938E+000"},
@@ -77,21 +78,30 @@ TEST(Generate, WidthIsBoundedAndPadsOnTheLeft) {
   EXPECT_EQ(text_of(0.5, 12), " 5.0000E-001");
 }
 
-struct CachedPowerRow {
-  int index;
-  std::uint64_t f;
-  std::int32_t e;
-};
-
-TEST(CachedPowers, TellingRows) {
-  const CachedPowerRow rows[] = {
-      {0, 0x8C4C74396A4215EE, -1558}, {8, 0xB3C4F1BA87BC8697, -1080}, {24, 0x9392EE8E921D5D07, -123},
-      {25, 0x8000000000000000, -63},  {26, 0xDE0B6B3A76400000, -4},   {43, 0x9E19DB92B4E31BA9, 1013},
-      {49, 0x86A3364EA62C672D, 1372},
-  };
-  for (const CachedPowerRow& row : rows) {
-    EXPECT_EQ(console::digits::cached_power(row.index).f, row.f) << "entry " << row.index;
-    EXPECT_EQ(console::digits::cached_power(row.index).e, row.e) << "entry " << row.index;
+// Entry i + 1 is entry i times 10^18, within the rounding of each: the
+// product of the two significands, rounded to 64 bits, differs from the next
+// significand by at most one unit. The chain starts from 10^0 = 2^63 * 2^-63
+// at entry 25, so every entry stands for the power of ten its index names.
+TEST(CachedPowers, EachEntryIsTheOneBeforeTimes10To18) {
+  using console::digits::cached_power;
+  constexpr std::uint64_t ten_to_18 = 1'000'000'000'000'000'000;
+  EXPECT_EQ(cached_power(25).f, std::uint64_t{1} << 63);
+  EXPECT_EQ(cached_power(25).e, -63);
+  EXPECT_EQ(cached_power(26).f, ten_to_18 << 4);  // exact: 10^18 needs 60 bits
+  EXPECT_EQ(cached_power(26).e, -4);
+  for (int i = 0; i + 1 < console::digits::cached_power_count; ++i) {
+    const unsigned __int128 product = static_cast<unsigned __int128>(cached_power(i).f) * (ten_to_18 << 4);
+    const int shift = product >> 127 != 0 ? 64 : 63;
+    unsigned __int128 rounded = (product >> shift) + (product >> (shift - 1) & 1);
+    int e = cached_power(i).e - 4 + shift;
+    if (rounded >> 64 != 0) {
+      rounded >>= 1;
+      ++e;
+    }
+    const auto f = static_cast<std::uint64_t>(rounded);
+    const std::uint64_t next = cached_power(i + 1).f;
+    EXPECT_LE(f > next ? f - next : next - f, 1u) << "entry " << i + 1;
+    EXPECT_EQ(cached_power(i + 1).e, e) << "entry " << i + 1;
   }
 }
 

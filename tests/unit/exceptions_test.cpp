@@ -21,22 +21,6 @@ class ExceptionTest : public ConsoleTest {
     install_fault_conversion(nullptr);
     ConsoleTest::TearDown();
   }
-
-  // Runs `raise` as the program's main routine would, with the start-up
-  // wrapper's catch; gives the exit status.
-  static int exit_status_of(void (*raise)()) {
-    try {
-      raise();
-    } catch (const Unwinding&) {
-      try {
-        report_active_exception();
-      } catch (const platform::fake::Exit& exit) {
-        return exit.status;
-      }
-    }
-    ADD_FAILURE() << "nothing reached the wrapper";
-    return -1;
-  }
 };
 
 struct ConversionCase {
@@ -132,7 +116,7 @@ TEST_F(ExceptionTest, CheckedErrorIsReportedAsAnException) {
   // below the error frame; the caller beyond it is recorded.
   os.stack = {{0x401010, 0x10}, {0x401020, 0}, {0x401030, UINTPTR_MAX}, {0x401040, 0}, {0, 0}};
   write_text(0, standard_output(), "waiting");
-  EXPECT_EQ(exit_status_of([] {
+  EXPECT_EQ(exit_status_through_the_wrapper([] {
               pending_error_code = 106;
               check();
             }),
@@ -154,7 +138,7 @@ TEST_F(ExceptionTest, CheckedErrorIsReportedAsAnException) {
 }
 
 TEST_F(ExceptionTest, FaultIsReportedAsAnException) {
-  EXPECT_EQ(exit_status_of([] {
+  EXPECT_EQ(exit_status_through_the_wrapper([] {
               platform::fake::state().fault_handler({platform::FaultKind::float_unnamed, 8, 0x401234, 0x28});
             }),
             217);
@@ -170,14 +154,14 @@ TEST_F(ExceptionTest, RaisedObjectIsAttributedToTheCallersReturnPoint) {
   static ExceptionObject object;
   object.class_name += "EConvertError";
   object.message = "Invalid float format";
-  EXPECT_EQ(exit_status_of([] { raise_exception(&object); }), 217);
+  EXPECT_EQ(exit_status_through_the_wrapper([] { raise_exception(&object); }), 217);
   EXPECT_EQ(written(error_handle).substr(52),
             ":\r\nEConvertError: Invalid float format\r\n  $" + written(error_handle).substr(36, 16) + "\r\n\r\n");
 }
 
 TEST_F(ExceptionTest, UnwritableStandardErrorStillEndsWith217) {
   os.write_outcomes = {{-1, 6}};
-  EXPECT_EQ(exit_status_of([] {
+  EXPECT_EQ(exit_status_through_the_wrapper([] {
               pending_error_code = 101;
               check();
             }),

@@ -1,6 +1,8 @@
 #include "console/errors/faults.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,46 +16,6 @@ using platform::Fault;
 using platform::FaultKind;
 using platform::StackFrame;
 
-struct ClassificationCase {
-  FaultKind kind;
-  std::uint32_t sse_status;
-  std::int32_t code;
-};
-
-TEST(FaultClassification, EveryKindHasItsCode) {
-  const ClassificationCase cases[] = {
-      {FaultKind::integer_divide_by_zero, 0, 200},
-      {FaultKind::array_bounds_exceeded, 0, 201},
-      {FaultKind::stack_overflow, 0, 202},
-      {FaultKind::float_overflow, 0, -205},
-      {FaultKind::float_denormal_operand, 0, -206},
-      {FaultKind::float_underflow, 0, -206},
-      {FaultKind::float_inexact_result, 0, -207},
-      {FaultKind::float_invalid_operation, 0, -207},
-      {FaultKind::float_stack_check, 0, -207},
-      {FaultKind::float_divide_by_zero, 0, -208},
-      {FaultKind::bus_error, 0, 214},
-      {FaultKind::integer_overflow, 0, 215},
-      {FaultKind::access_violation, 0, 216},
-      {FaultKind::illegal_instruction, 0, -216},
-      {FaultKind::privileged_instruction, 0, 218},
-      {FaultKind::other, 0x3F, 255},
-      // The SSE status flags decide an unnamed floating-point fault; the
-      // control bits above them do not count.
-      {FaultKind::float_unnamed, 0x1900 | 0x28, -205},  // overflow and inexact: a product too large
-      {FaultKind::float_unnamed, 0x3F, -207},           // invalid operation is tested first
-      {FaultKind::float_unnamed, 0x02 | 0x04, -206},    // denormal before division by zero
-      {FaultKind::float_unnamed, 0x04 | 0x08, -208},
-      {FaultKind::float_unnamed, 0x10 | 0x20, -206},
-      {FaultKind::float_unnamed, 0x20, -207},
-      {FaultKind::float_unnamed, 0x1F80, -255},  // no flag set
-  };
-  for (const ClassificationCase& c : cases) {
-    EXPECT_EQ(classify_fault(Fault{c.kind, 8, 0x1000, c.sse_status}), c.code)
-        << "kind " << static_cast<int>(c.kind) << ", status " << c.sse_status;
-  }
-}
-
 class FaultTest : public ConsoleTest {
  protected:
   void SetUp() override {
@@ -64,17 +26,7 @@ class FaultTest : public ConsoleTest {
   // The fault handler as the platform calls it, and the start-up wrapper's
   // catch; gives the exit status.
   int fault_and_report(const Fault& fault) {
-    try {
-      os.fault_handler(fault);
-    } catch (const Unwinding&) {
-      try {
-        report_active_exception();
-      } catch (const platform::fake::Exit& exit) {
-        return exit.status;
-      }
-    }
-    ADD_FAILURE() << "the fault was not carried to the wrapper";
-    return -1;
+    return exit_status_through_the_wrapper([&] { os.fault_handler(fault); });
   }
 };
 
@@ -82,6 +34,68 @@ std::uint32_t sse_control_status() {
   std::uint32_t value = 0;
   asm volatile("stmxcsr %0" : "=m"(value));
   return value;
+}
+
+// How a fault ends the run: its run-time error code, in the report and as the
+// exit status, and whether the floating-point start-up setting is loaded
+// first (else the setting stays as the fault found it).
+struct FaultEnding {
+  FaultKind kind;
+  std::uint32_t sse_status;
+  int code;
+  bool loads_setting;
+};
+
+TEST_F(FaultTest, EveryKindEndsTheRunWithItsCode) {
+  const FaultEnding endings[] = {
+      {FaultKind::integer_divide_by_zero, 0, 200, false},
+      {FaultKind::array_bounds_exceeded, 0, 201, false},
+      {FaultKind::stack_overflow, 0, 202, false},
+      {FaultKind::float_overflow, 0, 205, true},
+      {FaultKind::float_denormal_operand, 0, 206, true},
+      {FaultKind::float_underflow, 0, 206, true},
+      {FaultKind::float_inexact_result, 0, 207, true},
+      {FaultKind::float_invalid_operation, 0, 207, true},
+      {FaultKind::float_stack_check, 0, 207, true},
+      {FaultKind::float_divide_by_zero, 0, 208, true},
+      {FaultKind::bus_error, 0, 214, false},
+      {FaultKind::integer_overflow, 0, 215, false},
+      {FaultKind::access_violation, 0, 216, false},
+      {FaultKind::illegal_instruction, 0, 216, true},
+      {FaultKind::control_c_exit, 0, 217, false},
+      {FaultKind::privileged_instruction, 0, 218, false},
+      {FaultKind::other, 0x3F, 255, false},  // the status flags tell nothing for a named kind
+      // The SSE status flags decide an unnamed floating-point fault; the
+      // control bits above them do not count.
+      {FaultKind::float_unnamed, 0x1900 | 0x28, 205, true},  // overflow and inexact: a product too large
+      {FaultKind::float_unnamed, 0x3F, 207, true},           // invalid operation is tested first
+      {FaultKind::float_unnamed, 0x02 | 0x04, 206, true},    // denormal before division by zero
+      {FaultKind::float_unnamed, 0x04 | 0x08, 208, true},
+      {FaultKind::float_unnamed, 0x10 | 0x20, 206, true},
+      {FaultKind::float_unnamed, 0x20, 207, true},
+      {FaultKind::float_unnamed, 0x1F80, 255, true},  // no flag set
+  };
+  // A kind the platform can report but the rows leave out would go untested.
+  for (int kind = 0; kind <= static_cast<int>(FaultKind::other); ++kind) {
+    EXPECT_TRUE(std::any_of(std::begin(endings), std::end(endings),
+                            [kind](const FaultEnding& e) { return static_cast<int>(e.kind) == kind; }))
+        << "no row for kind " << kind;
+  }
+  for (const FaultEnding& e : endings) {
+    platform::fake::reset();
+    start_runtime();
+    install_fault_handling();
+    restore_process_floating_point();
+    const std::uint32_t before = sse_control_status();
+    EXPECT_EQ(fault_and_report({e.kind, 8, 0x401000, e.sse_status}), e.code)
+        << "kind " << static_cast<int>(e.kind) << ", status " << e.sse_status;
+    EXPECT_EQ(written(output_handle), "Runtime error " + std::to_string(e.code) +
+                                          " at $0000000000401000\r\n"
+                                          "  $0000000000401000\r\n"
+                                          "\r\n");
+    EXPECT_EQ(sse_control_status(), e.loads_setting ? 0x1900 : before)
+        << "kind " << static_cast<int>(e.kind) << ", status " << e.sse_status;
+  }
 }
 
 TEST_F(FaultTest, HardwareFaultReportOnStandardOutputThenTheWaitingBytes) {
@@ -98,25 +112,6 @@ TEST_F(FaultTest, HardwareFaultReportOnStandardOutputThenTheWaitingBytes) {
             "\r\n"
             "waiting");
   EXPECT_EQ(written(error_handle), "");
-}
-
-TEST_F(FaultTest, NegativeCodeLoadsTheFloatingPointSetting) {
-  struct {
-    FaultKind kind;
-    int status;
-    bool loads;  // else the setting is left as it was
-  } const cases[] = {
-      {FaultKind::float_overflow, 205, true},
-      {FaultKind::illegal_instruction, 216, true},
-      {FaultKind::access_violation, 216, false},
-  };
-  for (const auto& c : cases) {
-    install_fault_handling();
-    restore_process_floating_point();
-    const std::uint32_t before = sse_control_status();
-    EXPECT_EQ(fault_and_report({c.kind, 8, 0x401000, 0}), c.status);
-    EXPECT_EQ(sse_control_status(), c.loads ? 0x1900 : before) << static_cast<int>(c.kind);
-  }
 }
 
 TEST_F(FaultTest, ReportThatCannotBeWrittenKeepsTheCode) {

@@ -1,8 +1,10 @@
 #include "console/io/input.hpp"
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "console_fixture.hpp"
 
@@ -84,6 +86,14 @@ TEST(OsErrorMapping, Table) {
   for (const auto& row : rows) EXPECT_EQ(map_os_error(row.os_error), row.code) << row.os_error;
 }
 
+// Fresh standard streams over the given read requests, with no code pending.
+void start_over(std::deque<platform::fake::ReadOutcome> reads) {
+  platform::fake::reset();
+  open_standard_streams();
+  pending_error_code = 0;
+  platform::fake::state().reads = std::move(reads);
+}
+
 struct ReadRow {
   std::string input;
   std::int64_t value;
@@ -93,15 +103,13 @@ struct ReadRow {
 // One integer reader call on a fresh stream, the input delivered in requests
 // of `chunk` bytes (0: all at once, as far as 256 bytes go).
 ReadRow read_once(const std::string& input, std::size_t chunk) {
-  platform::fake::reset();
-  open_standard_streams();
-  pending_error_code = 0;
-  auto& reads = platform::fake::state().reads;
+  std::deque<platform::fake::ReadOutcome> reads;
   if (chunk == 0) {
     reads.push_back({input});
   } else {
     for (std::size_t at = 0; at < input.size(); at += chunk) reads.push_back({input.substr(at, chunk)});
   }
+  start_over(std::move(reads));
   const std::int64_t value = read_integer(standard_input());
   return {input, value, pending_error_code};
 }
@@ -154,9 +162,7 @@ TEST_F(InputTest, RefillComesAtOnceAfterTheLastBufferedByte) {
   EXPECT_EQ(os.read_sizes.size(), 2u);  // the token's last byte emptied the buffer
 
   // A line skip that consumed a CR as the last byte looks for an LF.
-  platform::fake::reset();
-  open_standard_streams();
-  os.reads = {{"x\r"}, {"\n7\r\n"}};
+  start_over({{"x\r"}, {"\n7\r\n"}});
   skip_line(standard_input());
   EXPECT_EQ(os.read_sizes.size(), 2u);
   EXPECT_EQ(read_integer(standard_input()), 7);
@@ -176,9 +182,7 @@ TEST_F(InputTest, SequencesOfReadsAndLineSkips) {
        7, 0},
   };
   for (const auto& row : rows) {
-    platform::fake::reset();
-    open_standard_streams();
-    os.reads = {{row.input}};
+    start_over({{row.input}});
     EXPECT_EQ(read_integer(standard_input()), row.first) << row.input;
     skip_line(standard_input());
     EXPECT_EQ(read_integer(standard_input()), row.second) << row.input;
@@ -222,19 +226,13 @@ TEST_F(InputTest, FailedReadRequests) {
     std::uint16_t code;
   } rows[] = {{6, 6}, {20, 151}, {32, 5}, {109, 0}};
   for (const auto& row : rows) {
-    platform::fake::reset();
-    open_standard_streams();
-    pending_error_code = 0;
-    os.reads = {{"", row.os_error}};
+    start_over({{"", row.os_error}});
     EXPECT_EQ(read_integer(standard_input()), 0);
     EXPECT_EQ(pending_error_code, row.code) << row.os_error;
   }
 
   // Inside the token: the part collected so far is delivered, the code stays.
-  platform::fake::reset();
-  open_standard_streams();
-  pending_error_code = 0;
-  os.reads = {{"12"}, {"", 5}};
+  start_over({{"12"}, {"", 5}});
   EXPECT_EQ(read_integer(standard_input()), 12);
   EXPECT_EQ(pending_error_code, 5);
 
@@ -273,10 +271,7 @@ TEST_F(InputTest, ThirtyTwoBitVariablesTakeOnlyValuesInTheirRange) {
       {"-2147483649", 99, 201},      {"abc", 0, 106},
   };
   for (const auto& row : rows) {
-    platform::fake::reset();
-    open_standard_streams();
-    pending_error_code = 0;
-    os.reads = {{row.input + "\r\n"}};
+    start_over({{row.input + "\r\n"}});
     std::int32_t variable = 99;
     read_integer(standard_input(), variable);
     EXPECT_EQ(variable, row.value) << row.input;

@@ -35,13 +35,56 @@ TEST_F(RuntimeTest, ExitReportAfterACheckedError) {
   EXPECT_EQ(os.writes.back().bytes, "waiting");
 }
 
-TEST_F(RuntimeTest, CheckRaisesAtItsReturnPoint) {
-  pending_error_code = 0;
-  check();  // nothing pending: returns
-  pending_error_code = 6;
-  EXPECT_EQ(exit_status_of([] { check(); }), 6);
+// A routine that runs a check on the code in `failing_code`: the return
+// address of its call of check lies after the routine's start and before the
+// return point of the call that follows it.
+volatile std::uint16_t failing_code = 0;
+std::uintptr_t next_return_point = 0, routine_frame = 0;
+
+[[gnu::noinline]] void note_return_point() {
+  next_return_point = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
+}
+
+[[gnu::noinline]] void checking_routine() {
+  routine_frame = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  pending_error_code = failing_code;
+  check();
+  note_return_point();
+}
+
+// Takes the error frame that the check hands on, then raises the same error
+// without a frame, so that the report walks no callers: the fake platform
+// steps out of a frame through its saved frame pointer, which Windows frames
+// do not chain.
+std::uintptr_t raised_frame = 0;
+void take_the_frame(std::int32_t code, std::uintptr_t address, std::uintptr_t frame) {
+  raised_frame = frame;
+  install_runtime_error_handler(nullptr);
+  raise_runtime_error(code, address, 0);
+}
+
+std::string hex(std::uintptr_t address) {
+  ShortText text;
+  append_hex(text, address);
+  return std::string(text.view());
+}
+
+TEST_F(RuntimeTest, CheckRaisesAtItsReturnPointWithItsCallersFrame) {
+  failing_code = 0;
+  checking_routine();  // nothing pending: returns
+  failing_code = 6;
+  install_runtime_error_handler(take_the_frame);
+  EXPECT_EQ(exit_status_of(checking_routine), 6);
+  install_runtime_error_handler(nullptr);
   EXPECT_EQ(pending_error_code, 0);
-  EXPECT_EQ(written(error_handle).rfind("Runtime error 6 at $", 0), 0u);
+  EXPECT_EQ(raised_frame, routine_frame);
+  const std::string report = written(error_handle);
+  const std::string prefix = "Runtime error 6 at $";
+  ASSERT_EQ(report.rfind(prefix, 0), 0u) << report;
+  const std::uintptr_t address = std::stoull(report.substr(prefix.size(), 16), nullptr, 16);
+  EXPECT_GT(address, reinterpret_cast<std::uintptr_t>(&checking_routine));
+  EXPECT_LT(address, next_return_point);
+  EXPECT_EQ(report, prefix + hex(address) + "\r\n  $" + hex(address) + "\r\n\r\n");
 }
 
 TEST_F(RuntimeTest, ReportOnAnUnwritableStandardErrorStopsAtItsFirstLine) {

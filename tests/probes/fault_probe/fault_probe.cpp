@@ -1,12 +1,13 @@
 // A program that faults on request, for the end-to-end tests of hardware
-// faults. It reads the kind of fault, then 1 to install the exception
-// conversion first; it leaves bytes waiting in the standard output stream
-// when the fault strikes.
+// faults and run-time errors. It reads the kind of fault, then 1 to install
+// the exception conversion first; it leaves bytes waiting in the standard
+// output stream when the fault strikes.
 #include <cstdint>
 
 #include "console/errors/entry.hpp"
 #include "console/errors/exceptions.hpp"
 #include "console/io/input.hpp"
+#include "console/numbers/float_format.hpp"
 
 namespace fault_probe {
 
@@ -43,6 +44,19 @@ int descend_under_clean_up() {
   return descend(0) + static_cast<int>(held.bytes.size());
 }
 
+// Calls itself `depth` more times, then fails a range check: every one of
+// these frames is a caller for the report's frame walk.
+// clang-format off
+[[gnu::noinline]] void nest(int depth) {
+  if (depth == 0) {
+    check_range(false); check();  // the innermost frame
+    return;
+  }
+  nest(depth - 1);  // a nested call
+  QUOTIENT += depth;  // keeps the call from becoming a jump
+}
+// clang-format on
+
 // clang-format off
 void main() {
   read_integer(standard_input(), FAULT); check();
@@ -60,6 +74,9 @@ void main() {
   if (FAULT == 8) REAL = REAL_ZERO / REAL_ZERO;  // invalid floating-point operation
   if (FAULT == 9) raise_exception(probe_object());  // raised object
   if (FAULT == 10) QUOTIENT = descend_under_clean_up();  // stack overflow, not unwound
+  if (FAULT == 11) nest(3);  // a run-time error three calls deep
+  if (FAULT == 12) nest(12);  // a run-time error deeper than the exit report walks
+  if (FAULT == 13) format("0;0;0;0;0", 1.0, format_settings);  // a pattern with a fourth section separator
 
   end_write(standard_output()); check();
 }

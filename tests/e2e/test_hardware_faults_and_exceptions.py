@@ -6,7 +6,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from harness import ADDRESS, CALLER_LINES, RUNNER, ProgramTestCase, run
+from harness import ADDRESS, CALLER_LINES, RUNNER, ProgramTestCase, location, run
 from program_model import factorial_line
 
 PROBE_SOURCE = Path(__file__).resolve().parents[1] / "probes" / "fault_probe" / "fault_probe.cpp"
@@ -28,6 +28,13 @@ if RUNNER:
     # Wine cannot deliver a stack overflow: it ends the thread when the fault
     # leaves less than a page of stack.
     PROBE_FAULTS = [row for row in PROBE_FAULTS if row[2] != 202]
+
+# The probe's run-time error some calls deep: the failing check in the
+# innermost call of nest, and the call that each outer one makes.
+INNERMOST_CHECK = "check_range(false); check();"
+NESTED_CALL = "nest(depth - 1);"
+# Its pattern with a fourth section separator.
+FOURTH_SEPARATOR = 'format("0;0;0;0;0", 1.0, format_settings);'
 
 READ_N = "read_integer(standard_input(), N); check();"
 RANGE = "check_range(N >= 0); check();"
@@ -67,6 +74,44 @@ class FaultProbeTests(ProgramTestCase):
         self.assert_exception_report(got.stderr, b"EProbeError: Raised by the program", PROBE_SOURCE,
                                      "raise_exception(probe_object());")
         self.assertEqual(got.status, 217)
+
+    def test_exit_report_walks_the_callers_for_nine_lines_at_most(self):
+        # Each caller's line: its routine and the statement that makes the
+        # call; None for the address-only line of the start-up code.
+        nested = ("nest", NESTED_CALL)
+        rows = [(11, [nested] * 3 + [("main", "if (FAULT == 11) nest(3);"), None]),
+                (12, [nested] * 9)]  # twelve nested calls, then main
+        for fault, callers in rows:
+            with self.subTest(fault=fault):
+                got = run("fault_probe", f"{fault} 0\r\n".encode())
+                lines = got.stderr.split(b"\r\n")
+                header = re.fullmatch(rb"Runtime error 201 at \$(" + ADDRESS + rb")", lines[0])
+                self.assertIsNotNone(header, got.stderr)
+                self.assertEqual(lines[1], b"  $" + header.group(1) + location(PROBE_SOURCE, INNERMOST_CHECK, "nest"))
+                self.assertEqual(len(lines), 2 + len(callers) + 2, got.stderr)  # an empty line ends the report
+                for line, caller in zip(lines[2:], callers):
+                    where = re.escape(location(PROBE_SOURCE, caller[1], caller[0])) if caller else b""
+                    self.assertRegex(line, rb"^  \$" + ADDRESS + where + rb"$")
+                self.assertEqual(lines[-2:], [b"", b""])
+                self.assertEqual(got.stdout, b"waiting")
+                self.assertEqual(got.status, 201)
+
+    def test_pattern_with_a_fourth_section_separator_raises_the_conversion_error(self):
+        # Raised inside the run-time's formatter (an address-only line), which
+        # the main routine called.
+        report = re.compile(rb"An unhandled exception occurred at \$(" + ADDRESS + rb"):\r\n"
+                            rb"EConvertError: Invalid float format\r\n"
+                            rb"  \$(" + ADDRESS + rb")\r\n"
+                            rb"  \$" + ADDRESS + re.escape(location(PROBE_SOURCE, FOURTH_SEPARATOR)) + rb"\r\n" +
+                            CALLER_LINES + rb"\r\n")
+        for convert in (0, 1):
+            with self.subTest(convert=convert):
+                got = run("fault_probe", f"13 {convert}\r\n".encode())
+                match = report.fullmatch(got.stderr)
+                self.assertIsNotNone(match, got.stderr)
+                self.assertEqual(match.group(1), match.group(2))
+                self.assertEqual(got.stdout, b"waiting")
+                self.assertEqual(got.status, 217)
 
     def test_fault_report_on_unusable_standard_output_keeps_the_code(self):
         with open("/dev/full", "wb") as full:
