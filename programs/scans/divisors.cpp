@@ -2,6 +2,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <bit>
 
 #include "console/platform/platform.hpp"
@@ -10,37 +11,219 @@ namespace console {
 
 namespace {
 
-// The divisibility test by a fixed non-zero m, on 32-bit words: with
-// |m| = odd * 2^shift, the multiples j * |m| of the 32-bit range (-below <= j
-// <= above) are exactly the x for which
-//   rotate_right(x * inverse + (below << shift), shift) <= below + above,
-// where inverse is the inverse of odd modulo 2^32. Multiplying by the inverse
-// sends j * |m| to j * 2^shift, and every other x to a word that fails.
-struct MultipleTest {
-  std::uint32_t inverse;
-  std::uint32_t offset;
-  std::uint32_t limit;
-  int shift;
+// Each scan below looks through first..end - 1 and returns the first number
+// it finds there, or `end`. With end = last that is "or last": last is
+// returned whether it is found or not.
 
-  explicit MultipleTest(std::int32_t m) {
-    const std::uint32_t divisor = m < 0 ? 0u - static_cast<std::uint32_t>(m) : static_cast<std::uint32_t>(m);
-    shift = std::countr_zero(divisor);
-    const std::uint32_t odd = divisor >> shift;
-    inverse = odd;  // right in the low 3 bits; each step doubles that
-    for (int step = 0; step < 4; ++step) inverse *= 2 - odd * inverse;
-    const std::uint32_t below = 0x80000000u / divisor;
-    const std::uint32_t above = 0x7FFFFFFFu / divisor;
-    offset = below << shift;
-    limit = below + above;
+std::uint32_t magnitude(std::int32_t x) {
+  return x < 0 ? 0u - static_cast<std::uint32_t>(x) : static_cast<std::uint32_t>(x);
+}
+
+// floor(sqrt(x)), by Newton's method on integers from a start above the root.
+std::uint64_t square_root(std::uint64_t x) {
+  if (x < 2) return x;
+  std::uint64_t root = std::uint64_t{1} << ((std::bit_width(x) + 1) / 2);
+  for (;;) {
+    const std::uint64_t next = (root + x / root) / 2;
+    if (next >= root) return root;
+    root = next;
   }
+}
 
-  std::uint32_t word(std::int32_t x) const { return static_cast<std::uint32_t>(x) * inverse + offset; }
-  bool passes(std::uint32_t word) const { return std::rotr(word, shift) <= limit; }
-};
+// The AVX2 carried scans hold 32 consecutive numbers in four vectors of eight
+// 32-bit lanes (lane j of vector k: the number base + 8k + j) and step every
+// lane by 32 at once; a block is eight such steps.
+constexpr int lanes = 8, vectors = 4, stride = lanes * vectors, steps = 8, block = stride * steps;
 
-std::int32_t scan_for_multiple(const MultipleTest& test, std::int32_t first, std::int32_t last) {
-  for (std::int32_t x = first;; ++x)
-    if (test.passes(test.word(x)) || x == last) return x;
+// ---- Divisors of n, by the remainders of a = |n|.
+//
+// The quotient q and remainder r of a by a candidate d (a = q * d + r) carry
+// to the candidate d + s as a = q * (d + s) + (r - q * s). Once
+// d * (d + s) > a * s, the quotient falls by at most one over that step: the
+// remainder is r - q * s, or that plus d + s (the quotient one less) when it
+// is below 0. Below that threshold each remainder comes from a division.
+
+// A candidate from which every step of `s` needs at most one correction.
+std::int64_t carry_threshold(std::uint32_t a, std::uint64_t s) {
+  return static_cast<std::int64_t>(square_root(a * s)) + 1;
+}
+
+// For 2 <= d and |n| <= 2^31, every operand is exact in binary64, and the
+// correctly rounded quotient truncated toward zero is the integer quotient q:
+// d divides n exactly when q * d == n.
+std::int64_t divided_scan(std::int32_t n, std::int64_t first, std::int64_t end) {
+  const double dividend = n;
+  for (std::int64_t d = first; d < end; ++d) {
+    const auto quotient = static_cast<std::int64_t>(dividend / static_cast<double>(d));
+    if (quotient * d == n) return d;
+  }
+  return end;
+}
+
+// From a first candidate at or above carry_threshold(a, 1).
+std::int64_t carried_scan(std::uint32_t a, std::int64_t first, std::int64_t end) {
+  std::int64_t quotient = a / first, remainder = a % first;
+  for (std::int64_t d = first; d < end; ++d) {
+    if (remainder == 0) return d;
+    remainder -= quotient;
+    if (remainder < 0) {
+      remainder += d + 1;
+      --quotient;
+    }
+  }
+  return end;
+}
+
+std::int64_t divisor_scan(std::int32_t n, std::int64_t first, std::int64_t end) {
+  const std::uint32_t a = magnitude(n);
+  const std::int64_t carried = std::clamp(carry_threshold(a, 1), first, end);
+  const std::int64_t found = divided_scan(n, first, carried);
+  return found < carried ? found : carried_scan(a, carried, end);
+}
+
+// The quotients of 16 candidates at a time, in four lanes of binary64. Every
+// lane holds a candidate of the range (at least 2), so no lane divides by
+// zero or makes an invalid operation. A block with a divisor, and the last
+// candidates (fewer than 16), are finished one by one.
+[[gnu::target("avx2")]] std::int64_t divided_scan_avx2(std::int32_t n, std::int64_t first, std::int64_t end) {
+  constexpr int double_lanes = 4, double_vectors = 4, division_block = double_lanes * double_vectors;
+  const __m256d dividend = _mm256_set1_pd(n);
+  const __m256d advance = _mm256_set1_pd(division_block);
+  __m256d candidates[double_vectors];
+  for (int k = 0; k < double_vectors; ++k)
+    candidates[k] = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(first)),
+                                  _mm256_setr_pd(4 * k, 4 * k + 1, 4 * k + 2, 4 * k + 3));
+  std::int64_t d = first;
+  for (; end - d >= division_block; d += division_block) {
+    __m256d divides = _mm256_setzero_pd();
+    for (__m256d& candidate : candidates) {
+      const __m256d quotient =
+          _mm256_round_pd(_mm256_div_pd(dividend, candidate), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+      divides = _mm256_or_pd(divides, _mm256_cmp_pd(_mm256_mul_pd(quotient, candidate), dividend, _CMP_EQ_OQ));
+      candidate = _mm256_add_pd(candidate, advance);
+    }
+    if (_mm256_movemask_pd(divides) != 0) break;
+  }
+  return divided_scan(n, d, end);
+}
+
+// Lane j of vector k: 8k + j.
+[[gnu::target("avx2")]] __m256i lane_offsets(int k) {
+  return _mm256_add_epi32(_mm256_set1_epi32(lanes * k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+// Carried remainders of 32 candidates at a time, from a first candidate at or
+// above carry_threshold(a, stride). A block is first stepped without the
+// correction: a remainder stays exact as long as it stays at least 0 (its
+// quotient held), so when every remainder of the block is above 0, none of
+// its candidates divides. Otherwise the block is stepped again from its start
+// with the correction, and a step that finds a divisor is finished one by one.
+[[gnu::target("avx2")]] std::int64_t carried_scan_avx2(std::uint32_t a, std::int64_t first, std::int64_t end) {
+  if (end - first < stride + block) return carried_scan(a, first, end);
+  // The first 32 candidates by division; each step takes quotient * 32 off.
+  alignas(32) std::int32_t first_remainders[stride], first_takes[stride];
+  for (int j = 0; j < stride; ++j) {
+    const std::int64_t d = first + j;
+    if (a % d == 0) return d;
+    first_remainders[j] = static_cast<std::int32_t>(a % d);
+    first_takes[j] = static_cast<std::int32_t>(a / d * stride);
+  }
+  __m256i remainder[vectors], take[vectors];
+  for (int k = 0; k < vectors; ++k) {
+    remainder[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(first_remainders + lanes * k));
+    take[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(first_takes + lanes * k));
+  }
+  const __m256i one = _mm256_set1_epi32(1), advance = _mm256_set1_epi32(stride);
+  std::int64_t next = first + stride;  // the first candidate not yet tested
+  for (; end - next >= block; next += block) {
+    __m256i start[vectors], least[vectors];
+    for (int k = 0; k < vectors; ++k) start[k] = least[k] = remainder[k];
+#pragma GCC unroll 8
+    for (int step = 0; step < steps; ++step) {
+#pragma GCC unroll 4
+      for (int k = 0; k < vectors; ++k) {
+        remainder[k] = _mm256_sub_epi32(remainder[k], take[k]);
+        least[k] = _mm256_min_epi32(least[k], remainder[k]);
+      }
+    }
+    const __m256i lowest = _mm256_min_epi32(_mm256_min_epi32(least[0], least[1]), _mm256_min_epi32(least[2], least[3]));
+    if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(one, lowest)) == 0) continue;
+
+    __m256i candidate[vectors];
+    for (int k = 0; k < vectors; ++k) {
+      remainder[k] = start[k];
+      candidate[k] = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(next)), lane_offsets(k));
+    }
+    for (int step = 0; step < steps; ++step) {
+      __m256i divides = _mm256_setzero_si256();
+      for (int k = 0; k < vectors; ++k) {
+        const __m256i carried = _mm256_sub_epi32(remainder[k], take[k]);
+        const __m256i fell = _mm256_srai_epi32(carried, 31);  // all ones where the quotient fell by one
+        remainder[k] = _mm256_add_epi32(carried, _mm256_and_si256(fell, candidate[k]));
+        take[k] = _mm256_sub_epi32(take[k], _mm256_and_si256(fell, advance));
+        candidate[k] = _mm256_add_epi32(candidate[k], advance);
+        divides = _mm256_or_si256(divides, _mm256_cmpeq_epi32(remainder[k], _mm256_setzero_si256()));
+      }
+      if (_mm256_testz_si256(divides, divides) == 0) return carried_scan(a, next + std::int64_t{step} * stride, end);
+    }
+  }
+  return carried_scan(a, next, end);
+}
+
+std::int64_t divisor_scan_avx2(std::int32_t n, std::int64_t first, std::int64_t end) {
+  const std::uint32_t a = magnitude(n);
+  const std::int64_t carried = std::clamp(carry_threshold(a, stride), first, end);
+  const std::int64_t found = divided_scan_avx2(n, first, carried);
+  return found < carried ? found : carried_scan_avx2(a, carried, end);
+}
+
+// ---- Multiples of m, by the remainders of -x modulo |m|: how far each
+// number x lies below the next multiple. The remainder falls by one from
+// each number to the next, and is 0 exactly at a multiple (where it would
+// wrap to |m| - 1).
+
+std::uint32_t distance_to_multiple(std::int64_t x, std::uint32_t divisor) {
+  const std::int64_t remainder = -x % divisor;
+  return static_cast<std::uint32_t>(remainder < 0 ? remainder + divisor : remainder);
+}
+
+std::int64_t multiple_scan(std::uint32_t divisor, std::int64_t first, std::int64_t end) {
+  std::uint32_t distance = distance_to_multiple(first, divisor);
+  for (std::int64_t x = first; x < end; ++x) {
+    if (distance == 0) return x;
+    --distance;
+  }
+  return end;
+}
+
+// The distances of 32 numbers at a time; all the numbers before a block are
+// no multiples, so a distance of 0 or below in a block means that the
+// multiple lies in it, and the block is finished one by one. A multiple among
+// the first 32 numbers (always, for |m| <= 32) and a short range are left to
+// the scalar scan.
+[[gnu::target("avx2")]] std::int64_t multiple_scan_avx2(std::uint32_t divisor, std::int64_t first, std::int64_t end) {
+  const std::uint32_t distance = distance_to_multiple(first, divisor);
+  if (distance < stride || end - first < stride + block) return multiple_scan(divisor, first, end);
+  __m256i distances[vectors];
+  for (int k = 0; k < vectors; ++k)
+    distances[k] = _mm256_sub_epi32(_mm256_set1_epi32(static_cast<int>(distance)), lane_offsets(k));
+  const __m256i one = _mm256_set1_epi32(1), advance = _mm256_set1_epi32(stride);
+  std::int64_t next = first + stride;  // the first number not yet tested
+  for (; end - next >= block; next += block) {
+    __m256i least[vectors];
+    for (int k = 0; k < vectors; ++k) least[k] = distances[k];
+#pragma GCC unroll 8
+    for (int step = 0; step < steps; ++step) {
+#pragma GCC unroll 4
+      for (int k = 0; k < vectors; ++k) {
+        distances[k] = _mm256_sub_epi32(distances[k], advance);
+        least[k] = _mm256_min_epi32(least[k], distances[k]);
+      }
+    }
+    const __m256i lowest = _mm256_min_epi32(_mm256_min_epi32(least[0], least[1]), _mm256_min_epi32(least[2], least[3]));
+    if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(one, lowest)) != 0) break;
+  }
+  return multiple_scan(divisor, next, end);
 }
 
 }  // namespace
@@ -55,80 +238,20 @@ bool avx2_available() {
   return available;
 }
 
-// For 2 <= i and |n| <= 2^31, every operand is exact in binary64, and the
-// correctly rounded quotient truncated toward zero is the integer quotient q:
-// i divides n exactly when q * i == n.
 std::int32_t first_divisor_or_last_portable(std::int32_t n, std::int32_t first, std::int32_t last) {
-  const double dividend = n;
-  for (std::int32_t i = first;; ++i) {
-    const auto quotient = static_cast<std::int64_t>(dividend / i);
-    if (quotient * i == n || i == last) return i;
-  }
+  return static_cast<std::int32_t>(divisor_scan(n, first, last));
 }
 
 std::int32_t first_multiple_or_last_portable(std::int32_t m, std::int32_t first, std::int32_t last) {
-  return scan_for_multiple(MultipleTest(m), first, last);
+  return static_cast<std::int32_t>(multiple_scan(magnitude(m), first, last));
 }
 
-// The same quotients for 16 candidates at a time, in four lanes of binary64.
-// Every lane holds a candidate of the range (at least 2), so no lane divides
-// by zero or makes an invalid operation. A block with a divisor, and the last
-// 1 to 16 candidates, are finished by the portable scan.
-[[gnu::target("avx2")]] std::int32_t first_divisor_or_last_avx2(std::int32_t n, std::int32_t first, std::int32_t last) {
-  constexpr int lanes = 4, vectors = 4, block = lanes * vectors;
-  const __m256d dividend = _mm256_set1_pd(n);
-  const __m256d advance = _mm256_set1_pd(block);
-  __m256d candidates[vectors];
-  for (int k = 0; k < vectors; ++k)
-    candidates[k] =
-        _mm256_add_pd(_mm256_set1_pd(first), _mm256_setr_pd(lanes * k, lanes * k + 1, lanes * k + 2, lanes * k + 3));
-  std::int64_t i = first;
-  for (; last - i >= block; i += block) {
-    __m256d divides = _mm256_setzero_pd();
-    for (__m256d& candidate : candidates) {
-      const __m256d quotient =
-          _mm256_round_pd(_mm256_div_pd(dividend, candidate), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
-      divides = _mm256_or_pd(divides, _mm256_cmp_pd(_mm256_mul_pd(quotient, candidate), dividend, _CMP_EQ_OQ));
-      candidate = _mm256_add_pd(candidate, advance);
-    }
-    if (_mm256_movemask_pd(divides) != 0) break;
-  }
-  return first_divisor_or_last_portable(n, static_cast<std::int32_t>(i), last);
+std::int32_t first_divisor_or_last_avx2(std::int32_t n, std::int32_t first, std::int32_t last) {
+  return static_cast<std::int32_t>(divisor_scan_avx2(n, first, last));
 }
 
-// The multiple test on 32 numbers at a time, in eight 32-bit lanes; the words
-// of the next block are those of this one plus 32 * inverse. A first number
-// that is a multiple (every one is, for m = 1 or -1), a short range, a block
-// with a multiple and the last 1 to 32 numbers are left to the scalar test.
-[[gnu::target("avx2")]] std::int32_t first_multiple_or_last_avx2(std::int32_t m, std::int32_t first,
-                                                                 std::int32_t last) {
-  constexpr int lanes = 8, vectors = 4, block = lanes * vectors;
-  const MultipleTest test(m);
-  if (test.passes(test.word(first)) || std::int64_t{last} - first <= block) return scan_for_multiple(test, first, last);
-  const __m256i advance = _mm256_set1_epi32(static_cast<int>(block * test.inverse));
-  const __m256i limit = _mm256_set1_epi32(static_cast<int>(test.limit));
-  const __m128i right = _mm_cvtsi32_si128(test.shift);
-  const __m128i left = _mm_cvtsi32_si128(32 - test.shift);  // a count of 32 shifts everything out
-  // Lane j of vector k holds the word of first + 8 * k + j.
-  const __m256i first_word = _mm256_set1_epi32(static_cast<int>(test.word(first)));
-  const __m256i inverse = _mm256_set1_epi32(static_cast<int>(test.inverse));
-  __m256i words[vectors];
-  for (int k = 0; k < vectors; ++k) {
-    const __m256i lane =
-        _mm256_setr_epi32(8 * k, 8 * k + 1, 8 * k + 2, 8 * k + 3, 8 * k + 4, 8 * k + 5, 8 * k + 6, 8 * k + 7);
-    words[k] = _mm256_add_epi32(first_word, _mm256_mullo_epi32(lane, inverse));
-  }
-  std::int64_t x = first;
-  for (; last - x >= block; x += block) {
-    __m256i passes = _mm256_setzero_si256();
-    for (__m256i& word : words) {
-      const __m256i rotated = _mm256_or_si256(_mm256_srl_epi32(word, right), _mm256_sll_epi32(word, left));
-      passes = _mm256_or_si256(passes, _mm256_cmpeq_epi32(_mm256_min_epu32(rotated, limit), rotated));
-      word = _mm256_add_epi32(word, advance);
-    }
-    if (_mm256_testz_si256(passes, passes) == 0) break;
-  }
-  return scan_for_multiple(test, static_cast<std::int32_t>(x), last);
+std::int32_t first_multiple_or_last_avx2(std::int32_t m, std::int32_t first, std::int32_t last) {
+  return static_cast<std::int32_t>(multiple_scan_avx2(magnitude(m), first, last));
 }
 
 }  // namespace scan_paths

@@ -1,8 +1,9 @@
 // Trial-division scans for the programs' loops: the first number of a range
 // that divides a given number, or that is a multiple of it. Every number of
-// the range is tested, in increasing order; each test gives the answer of the
-// 64-bit remainder test, only computed faster (several at once where the
-// processor allows).
+// the range is tested, in increasing order, with its exact remainder; the
+// remainders are only computed faster than by one division each (carried
+// from one number to the next, several numbers at once where the processor
+// allows), and every test gives the answer of the 64-bit remainder test.
 #pragma once
 
 #include <cstdint>

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "console/errors/runtime.hpp"
@@ -42,6 +45,15 @@ struct Range {
   std::int32_t first;
   std::int32_t last;
 };
+
+bool is_prime(std::int64_t x) {
+  if (x < 2) return false;
+  for (std::int64_t d = 2; d * d <= x; ++d)
+    if (x % d == 0) return false;
+  return true;
+}
+
+std::int32_t clamp32(std::int64_t x) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(x, min32, max32)); }
 
 using Scan = std::int32_t (*)(std::int32_t, std::int32_t, std::int32_t);
 
@@ -128,6 +140,68 @@ TEST_F(ScanTest, DivisorScanRandomRanges) {
   expect_divisor_scans_agree(ranges);
 }
 
+// Around the candidates where carried remainders take over from divisions:
+// sqrt(|n|) for steps of one candidate, sqrt(32 |n|) for the AVX2 path's
+// steps of 32. The numbers are products p * q of primes with q on either
+// side of a seam (the ranges from p + 1 have q as their first divisor),
+// squares of primes, primes near 2^31 and the extremes.
+TEST_F(ScanTest, DivisorScanAroundCarryThresholds) {
+  std::vector<std::int32_t> numbers = {max32, 2147483629, min32, 1 << 30, 2, 1};
+  std::vector<Range> ranges;
+  const auto add_product = [&](std::int64_t p, std::int64_t q) {
+    const auto n = static_cast<std::int32_t>(p * q);
+    numbers.push_back(n);
+    ranges.push_back({n, clamp32(p + 1), clamp32(q + 700)});
+    ranges.push_back({-n, clamp32(std::max(p + 1, q - 300)), clamp32(q + 5000)});
+  };
+  for (const std::int64_t p : {3, 101, 1009, 8191})
+    for (std::int64_t q = 32 * p - 64; q <= 32 * p + 64; ++q)
+      if (is_prime(q)) add_product(p, q);
+  for (const auto& [p, q] : {std::pair<std::int64_t, std::int64_t>{1019, 1021}, {10007, 10009}, {46327, 46337}}) {
+    add_product(p, q);
+    add_product(p, p);
+    add_product(q, q);
+  }
+  for (const std::int32_t number : numbers) {
+    for (const std::int32_t n : {number, number == min32 ? min32 : -number}) {
+      const double a = std::abs(static_cast<double>(n));
+      for (const double seam : {std::sqrt(a), std::sqrt(32 * a)})
+        for (const std::int64_t before : {0, 1, 33, 300})
+          for (const std::int64_t length : {700, 5000}) {
+            const std::int64_t first = std::max<std::int64_t>(2, static_cast<std::int64_t>(seam) - before);
+            ranges.push_back({n, clamp32(first), clamp32(first + length)});
+          }
+    }
+  }
+  expect_divisor_scans_agree(ranges);
+}
+
+// Longer ranges from about sqrt(|n|) up, half of them with a divisor planted
+// among the candidates that carried remainders reach.
+TEST_F(ScanTest, DivisorScanLongRandomRanges) {
+  std::mt19937 random(5993);
+  std::uniform_int_distribution<std::int32_t> any(min32, max32);
+  std::uniform_int_distribution<std::int32_t> cofactor(1, 8191);
+  std::uniform_int_distribution<std::int32_t> length(0, 8000);
+  std::vector<Range> ranges;
+  for (int k = 0; k < 1000; ++k) {
+    std::int64_t n = 0, first = 2;
+    if (k % 2 == 0) {
+      const std::int64_t c = cofactor(random);
+      const std::int64_t divisor = std::uniform_int_distribution<std::int64_t>(32 * c, max32 / c)(random);
+      n = c * divisor * (k % 4 == 0 ? -1 : 1);
+      first = divisor - length(random);
+    } else {
+      n = any(random);
+      const auto seam = static_cast<std::int64_t>(std::sqrt(32 * std::abs(static_cast<double>(n))));
+      first = std::uniform_int_distribution<std::int64_t>(0, 2 * seam)(random);
+    }
+    first = std::max<std::int64_t>(first, 2);
+    ranges.push_back({static_cast<std::int32_t>(n), clamp32(first), clamp32(first + length(random))});
+  }
+  expect_divisor_scans_agree(ranges);
+}
+
 TEST_F(ScanTest, MultipleScanEdgeValues) {
   expect_multiple_scans_agree({
       {6, 7, 20},                          // 12
@@ -189,6 +263,40 @@ TEST_F(ScanTest, MultipleScanRandomRanges) {
     first = std::clamp<std::int64_t>(first, min32, max32);
     const std::int64_t last = std::min<std::int64_t>(first + length(random), max32);
     ranges.push_back({m, static_cast<std::int32_t>(first), static_cast<std::int32_t>(last)});
+  }
+  expect_multiple_scans_agree(ranges);
+}
+
+// A multiple at every place of a long range's first 700 numbers, for |m| on
+// either side of the AVX2 path's 32 lanes and of its blocks of 256, and for
+// the extremes; the multiples are 0 and the greatest one up to 2^30.
+TEST_F(ScanTest, MultipleScanEveryPlaceOfLongRanges) {
+  std::vector<Range> ranges;
+  for (const std::int32_t m :
+       {1, -1, 2, -2, 31, 32, 33, -33, 255, 256, 257, 288, 289, 1000003, -1000003, max32, -max32, min32}) {
+    const std::int64_t divisor = std::abs(std::int64_t{m});
+    for (const std::int64_t multiple : {std::int64_t{0}, (std::int64_t{1} << 30) / divisor * divisor})
+      for (std::int64_t place = 0; place <= 700; ++place)
+        ranges.push_back({m, clamp32(multiple - place), clamp32(multiple - place + 1000)});
+  }
+  expect_multiple_scans_agree(ranges);
+}
+
+TEST_F(ScanTest, MultipleScanLongRandomRanges) {
+  std::mt19937 random(4294967);
+  std::uniform_int_distribution<std::int32_t> any(min32, max32);
+  std::uniform_int_distribution<std::int32_t> length(0, 8000);
+  std::uniform_int_distribution<int> power(0, 31);
+  std::vector<Range> ranges;
+  for (int k = 0; k < 1000; ++k) {
+    std::int32_t m = k % 3 == 0 ? static_cast<std::int32_t>(std::uint32_t{1} << power(random)) : any(random);
+    if (k % 4 == 1) m /= 65536;  // below 2^15 in magnitude
+    if (m == 0) m = k % 2 == 0 ? 1 : -1;
+    // Half the ranges start up to 8000 below a multiple, the others anywhere.
+    std::int64_t first = any(random);
+    if (k % 2 == 0) first = first / m * std::int64_t{m} - length(random);
+    first = clamp32(first);
+    ranges.push_back({m, static_cast<std::int32_t>(first), clamp32(first + length(random))});
   }
   expect_multiple_scans_agree(ranges);
 }
