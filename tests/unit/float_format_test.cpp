@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "console/errors/format_settings.hpp"
 #include "console/platform/fake/fake_platform.hpp"
 #include "tests/unit/decimal_reference.hpp"
 
