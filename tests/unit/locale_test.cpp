@@ -21,7 +21,8 @@ struct LocaleRow {
 #ifdef _WIN32
 // Windows has no C locale: Wine gives the user English (United States).
 constexpr LocaleRow locales[] = {
-    {"C", '.', ','},               // grouping in English (United States)
+    {"C", '.', ','},  // grouping in English (United States)
+    {"C.UTF-8", '.', ','},
     {"fr_FR.UTF-8", ',', '\xA0'},  // the no-break space in code page 1252
 };
 
@@ -29,6 +30,7 @@ bool installed(const char*) { return true; }
 #else
 constexpr LocaleRow locales[] = {
     {"C", '.', '\0'},              // no grouping
+    {"C.UTF-8", '.', '\0'},        // loaded category by category, from a directory
     {"fr_FR.UTF-8", ',', '\xE2'},  // the first byte of U+202F
 };
 
