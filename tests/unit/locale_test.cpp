@@ -4,7 +4,9 @@
 // too.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <locale>
 #include <stdexcept>
 #include <string>
@@ -24,14 +26,18 @@ constexpr LocaleRow locales[] = {
     {"C", '.', ','},  // grouping in English (United States)
     {"C.UTF-8", '.', ','},
     {"fr_FR.UTF-8", ',', '\xA0'},  // the no-break space in code page 1252
+    {"fr_FR.ISO-8859-1", ',', '\xA0'},
+    {"ps_AF.UTF-8", ',', '.'},  // Wine's: ASCII separators, in ANSI code page 65001
 };
 
 bool installed(const char*) { return true; }
 #else
 constexpr LocaleRow locales[] = {
-    {"C", '.', '\0'},              // no grouping
-    {"C.UTF-8", '.', '\0'},        // loaded category by category, from a directory
-    {"fr_FR.UTF-8", ',', '\xE2'},  // the first byte of U+202F
+    {"C", '.', '\0'},                   // no grouping
+    {"C.UTF-8", '.', '\0'},             // loaded category by category, from a directory
+    {"fr_FR.UTF-8", ',', ','},          // U+202F: its first byte is no whole character
+    {"fr_FR.ISO-8859-1", ',', '\xA0'},  // the no-break space, one byte that is a character
+    {"ps_AF.UTF-8", '.', ','},          // U+066B and U+066C, two bytes each
 };
 
 bool installed(const char* name) {
@@ -64,6 +70,25 @@ TEST(UserLocale, SeparatorsOfTheLocaleLcAllNames) {
   EXPECT_EQ(console::try_format("0", 121645100408832000.0, console::format_settings)->bytes,
             std::string("1") + row->decimal + "21645100408832E17");
   EXPECT_EQ(console::try_format("#,##0", 1234567, console::format_settings)->bytes, grouped_million(row->thousands));
+}
+
+// The whole-character rule, through the platform's own conversions.
+TEST(LocaleSeparator, FirstByteMustBeAWholeCharacterOfTheCodePage) {
+  const struct {
+    std::uint16_t code_page;
+    const char* item;
+    char expected;
+  } rows[] = {
+      {65001, ",", ','},      {65001, "\xD9\xAB", '.'},                          // U+066B: a lead byte
+      {1252, "\xA0", '\xA0'}, {28591, "\xA0", '\xA0'},  {932, "\x81\x43", '.'},  // a full-width comma: a lead byte
+      {932, "\xA5", '\xA5'},                                                     // a half-width middle dot: one byte
+      {1256, "\xD9", '\xD9'},                                                    // an Arabic letter
+  };
+  for (const auto& row : rows) {
+    console::platform::LocaleItem item{true, {}};
+    std::strcpy(item.text, row.item);
+    EXPECT_EQ(console::locale_separator(item, '.', row.code_page), row.expected) << row.code_page << " " << row.item;
+  }
 }
 
 }  // namespace
