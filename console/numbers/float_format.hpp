@@ -1,4 +1,4 @@
-// Pattern formatting of real numbers, and the format settings it follows.
+// Pattern formatting of real numbers under the format settings it is given.
 #pragma once
 
 #include <optional>
@@ -12,14 +12,6 @@ struct FormatSettings {
   char decimal_separator = '.';
   char thousand_separator = ',';  // NUL: no grouping
 };
-
-// The program-wide format settings: filled once at start-up by
-// read_format_settings, only read afterwards.
-extern FormatSettings format_settings;
-
-// Fills the program-wide settings from the user's locale: the first byte of
-// each separator, "." and "," where the locale cannot give one.
-void read_format_settings();
 
 // A pattern split at ";" outside quoted runs: at most three sections; text
 // after a third separator is never used.

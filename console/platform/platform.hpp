@@ -62,8 +62,8 @@ struct LocaleItem {
   bool fetched = false;
   char text[4] = {};
 };
-// Makes the user's locale the current one and fetches its decimal and
-// thousand separators.
+// Fetches the decimal and thousand separators of the user's locale (on
+// Windows, made the thread's locale first).
 void locale_separators(LocaleItem& decimal, LocaleItem& thousands);
 
 // The highest address of the calling thread's stack (one past its top).

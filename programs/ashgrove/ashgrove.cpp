@@ -5,6 +5,7 @@
 
 #include "console/errors/entry.hpp"
 #include "console/errors/exceptions.hpp"
+#include "console/errors/format_settings.hpp"
 #include "console/io/input.hpp"
 #include "console/numbers/float_format.hpp"
 

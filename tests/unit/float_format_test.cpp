@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string>
 
+#include "console/errors/format_settings.hpp"
+#include "console/io/input.hpp"
 #include "console/platform/fake/fake_platform.hpp"
 #include "tests/unit/decimal_reference.hpp"
 
@@ -286,35 +289,44 @@ class ReadFormatSettings : public ::testing::Test {
   void SetUp() override { console::platform::fake::reset(); }
   void TearDown() override {
     console::platform::fake::reset();
+    console::open_standard_streams();  // no ANSI code page of a row left captured
     console::format_settings = {};
   }
 };
 
 struct LocaleRow {
   const char* name;
+  std::uint16_t ansi_code_page;
   console::platform::LocaleItem decimal, thousands;
   char expected_decimal, expected_thousands;
 };
 
+// The fake reads code pages other than 65001 as Latin-1, where every byte is
+// a whole character.
 TEST_F(ReadFormatSettings, FirstByteOrDefault) {
   const LocaleRow rows[] = {
-      {"point and comma", {true, "."}, {true, ","}, '.', ','},
-      {"comma and narrow no-break space", {true, ","}, {true, "\xE2\x80\xAF"}, ',', '\xE2'},
-      {"no grouping", {true, "."}, {true, ""}, '.', '\0'},
-      {"items longer than 3 bytes", {false, ""}, {false, ""}, '.', ','},
+      {"point and comma", 1252, {true, "."}, {true, ","}, '.', ','},
+      {"first byte of a longer item", 1252, {true, ","}, {true, "\xE2\x80\xAF"}, ',', '\xE2'},
+      {"no grouping", 1252, {true, "."}, {true, ""}, '.', '\0'},
+      {"items longer than 3 bytes", 1252, {false, ""}, {false, ""}, '.', ','},
+      {"narrow no-break space in UTF-8", 65001, {true, ","}, {true, "\xE2\x80\xAF"}, ',', ','},
+      {"Arabic separators in UTF-8", 65001, {true, "\xD9\xAB"}, {true, "\xD9\xAC"}, '.', ','},
   };
   for (const LocaleRow& row : rows) {
+    console::platform::fake::state().ansi = row.ansi_code_page;
     console::platform::fake::state().decimal_separator = row.decimal;
     console::platform::fake::state().thousand_separator = row.thousands;
+    console::open_standard_streams();  // captures the ANSI code page of the run
     console::read_format_settings();
     EXPECT_EQ(console::format_settings.decimal_separator, row.expected_decimal) << row.name;
     EXPECT_EQ(console::format_settings.thousand_separator, row.expected_thousands) << row.name;
   }
-  EXPECT_EQ(console::platform::fake::state().locale_reads, 4);
+  EXPECT_EQ(console::platform::fake::state().locale_reads, static_cast<int>(std::size(rows)));
 }
 
 TEST_F(ReadFormatSettings, CommaLocaleFormatsNineteenFactorial) {
   console::platform::fake::state().decimal_separator = {true, ","};
+  console::open_standard_streams();
   console::read_format_settings();
   EXPECT_EQ(formatted("0", test::factorials()[19], console::format_settings), "1,21645100408832E17");
 }

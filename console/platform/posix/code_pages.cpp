@@ -1,8 +1,6 @@
 // Code pages on Linux: every code page the run-time asks for is the one of
 // the locale's character set, and conversions go through iconv.
 #include <iconv.h>
-#include <langinfo.h>
-#include <locale.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include <string_view>
 
 #include "console/platform/platform.hpp"
+#include "console/platform/posix/locale.hpp"
 
 namespace console::platform {
 
@@ -40,20 +39,14 @@ constexpr CharacterSet character_sets[] = {
 constexpr std::uint16_t ascii_code_page = 20127;
 constexpr std::uint16_t utf16_code_page = 1200;
 
+// The code page of the user's character set; one the table lacks counts as
+// ASCII.
 std::uint16_t locale_code_page() {
   static const std::uint16_t code_page = [] {
-    locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-    if (user == static_cast<locale_t>(nullptr)) return ascii_code_page;
-    // Asked through the thread's locale: in a statically linked program,
-    // nl_langinfo_l on a locale never made current answers for the C locale.
-    const locale_t previous = uselocale(user);
-    const char* name = nl_langinfo(CODESET);
-    std::uint16_t found = ascii_code_page;
+    const char* name = posix::locale_character_set();
     for (const CharacterSet& set : character_sets)
-      if (strcasecmp(set.name, name) == 0) found = set.code_page;
-    uselocale(previous);
-    freelocale(user);
-    return found;
+      if (strcasecmp(set.name, name) == 0) return set.code_page;
+    return ascii_code_page;
   }();
   return code_page;
 }
