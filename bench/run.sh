@@ -8,7 +8,7 @@
 # standard streams. Prints every group's table, then the figures beside their
 # goals. It asserts nothing; it stops when a timed command does not give the
 # output and exit status it must.
-#   bench/run.sh            about 2.5 minutes
+#   bench/run.sh            about 3 minutes
 #   bench/run.sh --quick    one round of the long runs, fewer of the others
 set -euo pipefail
 
@@ -21,7 +21,7 @@ esac
 if [ "$quick" = yes ]; then
   long_rounds=1 short_rounds=200 file_rounds=5 digit_repetitions=201
 else
-  long_rounds=5 short_rounds=1000 file_rounds=21 digit_repetitions=1001
+  long_rounds=5 short_rounds=1000 file_rounds=41 digit_repetitions=1001
 fi
 
 root=$(cd "$(dirname "$0")/.." && pwd)
