@@ -1,8 +1,9 @@
 // The system calls of a short run and nothing more, from a static C program:
 // each argument is one step, "r" for a read request of 256 bytes on standard
-// input, "l" for reading the user's locale (all its categories, as setlocale
-// does), anything else for one write of that text on standard output (\r and
-// \n stand for CR and LF).
+// input, "l" for loading the numeric category of the user's locale and
+// reading its decimal separator, anything else for one write of that text on
+// standard output (\r and \n stand for CR and LF).
+#include <langinfo.h>
 #include <locale.h>
 #include <string.h>
 #include <unistd.h>
@@ -15,7 +16,8 @@ int main(int argc, char** argv) {
       continue;
     }
     if (strcmp(argv[i], "l") == 0) {
-      setlocale(LC_ALL, "");
+      const locale_t numeric = newlocale(LC_NUMERIC_MASK, "", (locale_t)0);
+      if (numeric != (locale_t)0) nl_langinfo_l(RADIXCHAR, numeric);
       continue;
     }
     size_t length = 0;

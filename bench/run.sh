@@ -1,122 +1,187 @@
 #!/usr/bin/env bash
-# Whole-program timings of the programs, each group timed with hyperfine in
-# one run beside its reference, then the peak resident memory of each
-# program. It prints figures and asserts none; it stops only if a reference
-# does not produce the output of the program it stands beside.
-#   bench/run.sh            builds the default preset, then measures
+# The programs' speed as ratios to references measured in the same run. Whole
+# programs are timed by paired_runs (bench/paired_runs.c) in alternating
+# rounds, each figure the median of the round-by-round ratios (or
+# differences); the digit generator by digits_bench. The references come from
+# bench/: a minimal static C program making the same system calls, the plain
+# remainder loops in 64 and 32 bits, and each program written plainly with the
+# standard streams. Prints every group's table, then the figures beside their
+# goals. It asserts nothing; it stops when a timed command does not give the
+# output and exit status it must.
+#   bench/run.sh            about 3 minutes
+#   bench/run.sh --quick    one round of the long runs, fewer of the others
 set -euo pipefail
+
+quick=no
+case "${1-}" in
+  --quick) quick=yes ;;
+  "") ;;
+  *) echo "usage: bench/run.sh [--quick]" >&2; exit 2 ;;
+esac
+if [ "$quick" = yes ]; then
+  long_rounds=1 short_rounds=200 file_rounds=5 digit_repetitions=201
+else
+  long_rounds=5 short_rounds=1000 file_rounds=41 digit_repetitions=1001
+fi
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-command -v hyperfine >/dev/null || { echo "bench/run.sh needs hyperfine" >&2; exit 2; }
 cmake --preset default >/dev/null
 cmake --build build -j8 --target ashgrove birchfold cedarvale dunmere bench >/dev/null
 
 bin=$root/build/bin
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-piped=$bin/piped  # piped TEXT PROGRAM...: PROGRAM with TEXT on a pipe as its standard input
-
-# hyperfine over the commands of one group, in ROUNDS rounds so that a change
-# of load on the machine falls on every command alike; the last command is the
-# reference. Ratios of means and of medians over all the rounds' runs.
-group=0
-timed() {
-  local title=$1 rounds=$2 options=$3
-  shift 3
-  group=$((group + 1))
-  echo
-  echo "== $title"
-  for round in $(seq "$rounds"); do
-    # shellcheck disable=SC2086
-    hyperfine -N --style basic $options --export-json "$work/$group.$round.json" "$@" >/dev/null 2>"$work/errors" ||
-      { cat "$work/errors" >&2; exit 1; }
-  done
-  python3 - "$root/" "$work/$group".*.json <<'EOF'
-import json, statistics, sys
-runs = {}
-for path in sys.argv[2:]:
-    for result in json.load(open(path))["results"]:
-        runs.setdefault(result["command"], []).extend(result["times"])
-commands = list(runs)
-mean = {c: statistics.fmean(runs[c]) for c in commands}
-median = {c: statistics.median(runs[c]) for c in commands}
-reference = commands[-1]
-print(f"  {'runs':>5} {'mean ms':>10} {'median ms':>10} {'mean ratio':>10} {'median ratio':>12}")
-for c in commands:
-    print(f"  {len(runs[c]):5d} {mean[c] * 1e3:10.3f} {median[c] * 1e3:10.3f} {mean[c] / mean[reference]:10.3f}"
-          f" {median[c] / median[reference]:12.3f}  {c.replace(sys.argv[1], '')}")
-EOF
-}
-
-# Stops unless the two commands write the same bytes on standard output.
-same_output() {
-  cmp -s <(eval "$1") <(eval "$2") || { echo "different output: $1 / $2" >&2; exit 1; }
-}
 
 cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')
 avx2=no
 grep -qw avx2 /proc/cpuinfo && avx2=yes
-echo "Processor: $cpu; AVX2: $avx2"
+echo "Machine: $cpu, $(nproc) processors, AVX2: $avx2; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "Locale: ${LC_ALL:-${LC_NUMERIC:-${LANG:-C}}}; mode: $([ "$quick" = yes ] && echo quick || echo full)"
 
-# 1. Short runs: start-up, one or two reads, a few writes, exit.
-short_run() {
-  local program=$1 input=$2
+# paired GROUP TITLE OPTIONS... -- COMMANDS: one paired_runs call, its first
+# outputs kept in $work/GROUP/, its table in $work/GROUP.txt and printed.
+paired() {
+  local group=$1 title=$2
   shift 2
-  local minimal=("$bin/minimal_short_run" "$@")
-  same_output "'$piped' '$input' '$bin/$program'" "'$piped' '$input' $(printf "'%s' " "${minimal[@]}")"
-  timed "Short run of $program beside a static C program making the same system calls" \
-    10 "--warmup 10 --runs 100" \
-    "$piped '$input' $bin/$program" \
-    "$piped '$input' $(printf "'%s' " "${minimal[@]}")"
+  mkdir -p "$work/$group"
+  echo
+  echo "== $title"
+  "$bin/paired_runs" -k "$work/$group" "$@" >"$work/$group.txt"
+  cat "$work/$group.txt"
 }
-short_run birchfold '7\r\n\r\n' 'n = ' r '7 est premier\r\n'
-short_run cedarvale '7\r\n\r\n' 'n = ' r '7 est premier\r\n'
-# ashgrove reads the user's locale at start-up: so does its reference.
-short_run ashgrove '5\r\n\r\n' l 'n = ' r 'Factoriel = 120\r\n'
-short_run dunmere '20\r\n6\r\n\r\n' 'Entrer n = ' r 'Entrer m = ' '12 est un mutiple de 6\r\n' \
-  '18 est un mutiple de 6\r\n' 'Somme des valeurs multiples de 6 = 30\r\n'
 
-# 2. and 3. The division loops, with each path of the scans on its own.
+# expect GROUP LABEL STATUS TEXT: the first run of LABEL in GROUP wrote TEXT
+# (\r and \n stand for CR and LF) on standard output and ended with STATUS.
+expect() {
+  local kept=$work/$1/$2
+  if ! cmp -s "$kept" <(printf "$4") || [ "$(cat "$kept.status")" != "$3" ]; then
+    echo "$2 wrote other output or ended with another status (status $(cat "$kept.status")):" >&2
+    od -c "$kept" | head -20 >&2
+    exit 1
+  fi
+}
+
+# ratio GROUP A B / difference GROUP A B: the median ratio or difference (ms)
+# of the pair A / B in GROUP's table.
+ratio() { awk -v a="$2" -v b="$3" '$1 == a && $2 == "/" && $3 == b { print $5 }' "$work/$1.txt"; }
+difference() { awk -v a="$2" -v b="$3" '$1 == a && $2 == "/" && $3 == b { print $(NF - 1) }' "$work/$1.txt"; }
+
+# 1. The loops. Every candidate of a prime has its remainder: 2147483645 of them.
+prime_paths=() multiple_paths=() prime_pairs=() multiple_pairs=()
 paths=(portable)
 [ "$avx2" = yes ] && paths+=(avx2)
-prime_paths=() multiple_paths=()
 for path in "${paths[@]}"; do
-  prime_paths+=("$bin/scan_paths prime 2147483647 $path")
-  multiple_paths+=("$bin/scan_paths multiples 2147483647 -2147483648 $path")
+  prime_paths+=(-- "scan-$path" '' "$bin/scan_paths" prime 2147483647 "$path")
+  multiple_paths+=(-- "scan-$path" '' "$bin/scan_paths" multiples 2147483647 -2147483648 "$path")
 done
-timed "Prime tests with 2147483647 (2147483645 divisions) beside the plain 64-bit remainder loop" \
-  1 "--warmup 0 --runs 3" \
-  "$piped '2147483647\r\n\r\n' $bin/birchfold" \
-  "$piped '2147483647\r\n\r\n' $bin/cedarvale" \
-  "${prime_paths[@]}" \
-  "$bin/plain_loops prime 2147483647"
-timed "dunmere with 2147483647 and -2147483648 (4294967295 remainders) beside the plain loop" \
-  1 "--warmup 0 --runs 3" \
-  "$piped '2147483647\r\n-2147483648\r\n\r\n' $bin/dunmere" \
-  "${multiple_paths[@]}" \
-  "$bin/plain_loops multiples 2147483647 -2147483648"
+[ "$avx2" = yes ] && prime_pairs=(-p 6:3) multiple_pairs=(-p 4:2)
+paired primes "Prime tests of 2147483647 beside the plain remainder loops at -O2, and each path of the scans" \
+  -r "$long_rounds" -w 0 -p 1:3 -p 1:4 -p 2:3 -p 2:4 -p 5:3 "${prime_pairs[@]}" \
+  -- birchfold '2147483647\r\n\r\n' "$bin/birchfold" \
+  -- cedarvale '2147483647\r\n\r\n' "$bin/cedarvale" \
+  -- plain-64-bit '' "$bin/plain_loops" prime 2147483647 \
+  -- plain-32-bit '' "$bin/plain_loops" prime 2147483647 32 \
+  "${prime_paths[@]}"
+expect primes birchfold 0 'n = 2147483647 est premier\r\n'
+expect primes cedarvale 0 'n = 2147483647 est premier\r\n'
+expect primes plain-64-bit 0 '2147483647 has none\n'
+expect primes plain-32-bit 0 '2147483647 has none\n'
+for path in "${paths[@]}"; do expect primes "scan-$path" 0 '2147483647 has none\n'; done
 
-# 4. Many write calls: 99999 result lines into a file.
-same_output "'$piped' '100000\r\n1\r\n\r\n' '$bin/dunmere'" "'$piped' '100000\r\n1\r\n\r\n' '$bin/minimal_multiples' 100000"
-timed "dunmere with 100000 and 1 into a file (100002 write calls) beside a static C program making the same calls" \
-  3 "--warmup 2 --runs 10 --output=$work/lines.txt" \
-  "$piped '100000\r\n1\r\n\r\n' $bin/dunmere" \
-  "$piped '100000\r\n1\r\n\r\n' $bin/minimal_multiples 100000"
+paired multiples "dunmere with 2147483647 then -2147483648 (4294967295 remainders) to /dev/null beside the plain loop" \
+  -r "$long_rounds" -w 0 -p 1:2 -p 3:2 "${multiple_pairs[@]}" \
+  -- dunmere '2147483647\r\n-2147483648\r\n\r\n' "$bin/dunmere" \
+  -- plain-64-bit '' "$bin/plain_loops" multiples 2147483647 -2147483648 \
+  "${multiple_paths[@]}"
+expect multiples dunmere 0 'Entrer n = Entrer m = 0 est un mutiple de -2147483648\r\nSomme des valeurs multiples de -2147483648 = 0\r\n'
+expect multiples plain-64-bit 0 '1 multiples, sum 0\n'
+for path in "${paths[@]}"; do expect multiples "scan-$path" 0 '1 multiples, sum 0\n'; done
 
-# Peak resident memory.
-echo
-echo "== Peak resident memory (kB)"
-peak() {
-  local label=$1
-  shift
-  printf '  %8s  %s\n' "$(/usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1)" "$label"
+# 2. Short runs: start-up, one read, a few writes, exit. The minimal program
+# is given the same input and makes the same reads and writes; ashgrove's also
+# loads the numeric part of the user's locale.
+short_run() {
+  local program=$1 input=$2 output=$3
+  shift 3
+  paired "short-$program" "Short run of $program beside the minimal static C program and the plain iostream one" \
+    -r "$short_rounds" -w 20 -o "$work/short.out" -p 1:2 -p 1:3 \
+    -- "$program" "$input" "$bin/$program" \
+    -- minimal-C "$input" "$bin/minimal_short_run" "$@" \
+    -- iostream "$input" "$bin/iostream_$program"
+  expect "short-$program" "$program" 0 "$output"
+  expect "short-$program" minimal-C 0 "$output"
 }
-for program in birchfold cedarvale; do
-  peak "$program, short run" "$piped" '7\r\n\r\n' "$bin/$program"
-  peak "$program with 2147483647" "$piped" '2147483647\r\n\r\n' "$bin/$program"
+short_run birchfold '7\r\n\r\n' 'n = 7 est premier\r\n' 'n = ' r '7 est premier\r\n'
+expect short-birchfold iostream 0 'n = 7 est premier\r\n'
+short_run cedarvale '7\r\n\r\n' 'n = 7 est premier\r\n' 'n = ' r '7 est premier\r\n'
+expect short-cedarvale iostream 0 'n = 7 est premier\r\n'
+short_run dunmere '20\r\n6\r\n\r\n' 'Entrer n = Entrer m = 12 est un mutiple de 6\r\n18 est un mutiple de 6\r\nSomme des valeurs multiples de 6 = 30\r\n' \
+  'Entrer n = ' r 'Entrer m = ' '12 est un mutiple de 6\r\n' '18 est un mutiple de 6\r\n' \
+  'Somme des valeurs multiples de 6 = 30\r\n'
+expect short-dunmere iostream 0 'Entrer n = Entrer m = 12 est un mutiple de 6\r\n18 est un mutiple de 6\r\nSomme des valeurs multiples de 6 = 30\r\n'
+# The decimal separator is the user's; the iostream peer writes the number in
+# its own general form and is not compared.
+factorial="Factoriel = 1$(locale decimal_point 2>/dev/null || echo .)5511210043331E25\\r\\n"
+short_run ashgrove '25\r\n\r\n' "n = $factorial" l 'n = ' r "$factorial"
+
+# 3. The first located exit report of a run beside a normal run of the same
+# program.
+paired reports "Runs ending with a located exit report (a malformed number) beside normal runs" \
+  -r "$short_rounds" -w 20 -o "$work/reports.out" -p 1:2 -p 3:4 -p 5:6 \
+  -- birchfold-report 'abc\r\n' "$bin/birchfold" -- birchfold '7\r\n\r\n' "$bin/birchfold" \
+  -- cedarvale-report 'abc\r\n' "$bin/cedarvale" -- cedarvale '7\r\n\r\n' "$bin/cedarvale" \
+  -- dunmere-report 'abc\r\n' "$bin/dunmere" -- dunmere '20\r\n6\r\n\r\n' "$bin/dunmere"
+for program in birchfold cedarvale dunmere; do
+  prompt='n = '
+  [ "$program" = dunmere ] && prompt='Entrer n = '
+  expect reports "$program-report" 106 "$prompt"
+  report=$(printf 'abc\r\n' | "$bin/$program" 2>&1 >/dev/null || true)
+  grep -q "line [0-9]* of $program.cpp" <<<"$report" || { echo "$program's report is not located: $report" >&2; exit 1; }
 done
-peak "ashgrove, short run" "$piped" '5\r\n\r\n' "$bin/ashgrove"
-peak "dunmere, short run" "$piped" '20\r\n6\r\n\r\n' "$bin/dunmere"
-peak "dunmere with 100000 and 1" "$piped" '100000\r\n1\r\n\r\n' "$bin/dunmere"
-peak "static C program, short run" "$piped" '7\r\n\r\n' "$bin/minimal_short_run" 'n = ' r '7 est premier\r\n'
+
+# 4. Many write calls: 99999 result lines and the sum line into a file.
+lines() { printf 'Entrer n = Entrer m = '; seq 2 100000 | sed 's/$/ est un mutiple de 1\r/'; printf 'Somme des valeurs multiples de 1 = 5000049999\r\n'; }
+paired writes "dunmere with 100000 then 1 into a file (100002 writes) beside the minimal C program making the same writes" \
+  -r "$file_rounds" -w 2 -o "$work/lines.out" -p 1:2 -p 1:3 \
+  -- dunmere '100000\r\n1\r\n\r\n' "$bin/dunmere" \
+  -- minimal-C '100000\r\n1\r\n\r\n' "$bin/minimal_multiples" 100000 \
+  -- iostream '100000\r\n1\r\n\r\n' "$bin/iostream_dunmere"
+lines >"$work/lines.expected"
+for label in dunmere minimal-C iostream; do
+  cmp -s "$work/writes/$label" "$work/lines.expected" || { echo "$label wrote other lines" >&2; exit 1; }
+done
+
+# 5. The digit generator beside std::to_chars.
+echo
+echo "== Digit generator beside std::to_chars(scientific, 16)"
+"$bin/digits_bench" "$digit_repetitions" | tee "$work/digits.txt"
+digits() { awk -v s="$1" -v c="$2" '$1 == s && $2 == c { print $4 }' "$work/digits.txt"; }
+
+# The figures, each beside its goal.
+echo
+echo "== Figures ($([ "$quick" = yes ] && echo quick || echo full) run; medians of paired rounds)"
+printf '%-78s %9s %10s  %s\n' figure value goal ""
+figure() {
+  local name=$1 value=$2 goal=$3
+  local verdict
+  verdict=$(awk -v v="$value" -v g="$goal" 'BEGIN { print (g == "" ? "" : v + 0 <= g + 0 ? "met" : "not met") }')
+  printf '%-78s %9s %10s  %s\n' "$name" "$value" "${goal:+<= $goal}" "$verdict"
+}
+figure "birchfold 2147483647 / plain 64-bit % loop" "$(ratio primes birchfold plain-64-bit)" 0.03
+figure "cedarvale 2147483647 / plain 64-bit % loop" "$(ratio primes cedarvale plain-64-bit)" 0.03
+figure "birchfold 2147483647 / plain 32-bit % loop" "$(ratio primes birchfold plain-32-bit)" ""
+figure "cedarvale 2147483647 / plain 32-bit % loop" "$(ratio primes cedarvale plain-32-bit)" ""
+figure "dunmere 2147483647 -2147483648 to /dev/null / plain 64-bit loop" "$(ratio multiples dunmere plain-64-bit)" 0.015
+for program in birchfold cedarvale dunmere; do
+  figure "short run of $program / minimal static C" "$(ratio "short-$program" "$program" minimal-C)" 1.08
+done
+figure "short run of ashgrove ('25') / minimal static C" "$(ratio short-ashgrove ashgrove minimal-C)" 1.30
+figure "located exit report ('abc' to birchfold), ms over a normal run" \
+  "$(difference reports birchfold-report birchfold)" 0.20
+figure "dunmere 100000 1 into a file / minimal C with the same 100002 writes" "$(ratio writes dunmere minimal-C)" 1.06
+for set in random factorials; do
+  for call in 'generate(v,25)' 'generate(v,22)'; do
+    figure "digit generator $call / to_chars(scientific, 16), $set values" "$(digits "$set" "$call")" 0.8
+  done
+done

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+static_assert(std::endian::native == std::endian::little, "digit groups are stored lowest byte first");
+
 namespace console::digits {
 
 namespace {
@@ -41,30 +43,6 @@ constexpr std::uint64_t powers_of_10[20] = {
 constexpr double log10_of_2 = 0.3010299956639812;
 static_assert(std::bit_cast<std::uint64_t>(log10_of_2) == 0x3FD34413509F79FFu);
 
-// Digit values, most significant first, with D of them before the scaled
-// number's point. 17 digits are kept after the first rounding; the sticky
-// digit and a 20-digit integer part need the rest.
-struct DigitBuffer {
-  std::uint8_t digit[20];
-  int n = 0;
-  int before_point = 0;  // D
-};
-
-// Rounds up at the cut after `count` digits: the carry goes left, digits it
-// turns into 10 are dropped; past the first digit the buffer becomes "1".
-void round_up(DigitBuffer& buffer, int count) {
-  for (int at = count - 1; at >= 0; --at) {
-    if (buffer.digit[at] < 9) {
-      ++buffer.digit[at];
-      buffer.n = at + 1;
-      return;
-    }
-  }
-  buffer.digit[0] = 1;
-  buffer.n = 1;
-  ++buffer.before_point;
-}
-
 // The scaled number (f, e) after scaling by 10^K, with -61 <= e <= 0.
 struct Scaled {
   std::uint64_t f;
@@ -91,74 +69,114 @@ Scaled scale(std::uint64_t f, int e) {
   return {high + (low >> 63), e + power.e + 64, first_cached_power + cached_power_step * index};
 }
 
+// Trailing decimal zeros of x > 0.
+int trailing_zeros(std::uint64_t x) {
+  int zeros = 0;
+  while (x % 10 == 0) x /= 10, ++zeros;
+  return zeros;
+}
+
+// The digit buffer after the first rounding, as integers: the first 17
+// digits as one number (zeros in the places the buffer holds no digit), the
+// count n of digits held and D.
+struct Leading {
+  std::uint64_t digits;
+  int n;
+  int before_point;  // D
+};
+
 // The integer digits of the scaled number, then exact fraction digits until
-// 18 digits are held, then the sticky digit.
-void extract_digits(const Scaled& scaled, DigitBuffer& buffer) {
-  int width = -scaled.e;  // fraction bits
-  std::uint64_t integer = scaled.f >> width;
-  std::uint64_t fraction = scaled.f & ((std::uint64_t{1} << width) - 1);
+// 18 digits are held, then the sticky digit; then the first rounding, to 17
+// digits with ties to even. The fraction digits still wanted, k of them, are
+// the integer part of R * 10^k / 2^w, from one 128-bit product: the digit
+// loop that makes them one at a time ends at the last nonzero one, when R is
+// 0, so a trailing zero among them is not held.
+Leading leading_digits(const Scaled& scaled) {
+  const int width = -scaled.e;  // fraction bits
+  const std::uint64_t integer = scaled.f >> width;
+  const std::uint64_t fraction = scaled.f & ((std::uint64_t{1} << width) - 1);
 
-  int count = 1;
-  while (count < 20 && integer >= powers_of_10[count]) ++count;
-  for (int at = count - 1; at > 0; at -= 2) {
-    const auto pair = static_cast<std::uint8_t>(integer % 100);
-    integer /= 100;
-    buffer.digit[at] = pair % 10;
-    buffer.digit[at - 1] = pair / 10;
-  }
-  if (count % 2 != 0) buffer.digit[0] = static_cast<std::uint8_t>(integer);
-  buffer.n = buffer.before_point = count;
+  // Digits of the integer part, from its bit length: 1233 / 4096 is just
+  // above log10(2), so the estimate is the count or one less.
+  const int estimate = ((64 - std::countl_zero(integer)) * 1233) >> 12;
+  const int count = estimate + (integer >= powers_of_10[estimate] ? 1 : 0);
 
-  // R * 10 / 2^w as R * 5 / 2^(w - 1): the fraction narrows by one bit a
-  // digit, in 64-bit steps while it is wider than 29 bits, then in 32-bit ones.
-  while (buffer.n < 18 && fraction != 0 && width > 29) {
-    fraction *= 5;
-    --width;
-    buffer.digit[buffer.n++] = static_cast<std::uint8_t>(fraction >> width);
-    fraction &= (std::uint64_t{1} << width) - 1;
+  std::uint64_t leading;
+  int next;     // the digit at index 17
+  bool sticky;  // a nonzero digit held after index 17
+  int held;     // n
+  if (count < 18) {
+    const int wanted = 18 - count;
+    const unsigned __int128 product = static_cast<unsigned __int128>(fraction) * powers_of_10[wanted];
+    const auto digits = static_cast<std::uint64_t>(product >> width);
+    sticky = (static_cast<std::uint64_t>(product) & ((std::uint64_t{1} << width) - 1)) != 0;
+    const std::uint64_t all = integer * powers_of_10[wanted] + digits;  // 18 digits
+    leading = all / 10;
+    next = static_cast<int>(all % 10);
+    held = sticky ? 19 : digits == 0 ? count : 18 - trailing_zeros(digits);
+  } else {
+    // 18 to 20 integer digits: the 19th is the sticky digit when R is not 0,
+    // a 20th is dropped then.
+    const int after = count - 17;
+    const std::uint64_t rest = integer % powers_of_10[after];
+    leading = integer / powers_of_10[after];
+    next = static_cast<int>(rest / powers_of_10[after - 1]);
+    sticky = fraction != 0 || rest % powers_of_10[after - 1] != 0;
+    held = fraction != 0 ? 19 : count;
   }
-  if (width <= 29) {
-    auto narrow = static_cast<std::uint32_t>(fraction);
-    while (buffer.n < 18 && narrow != 0) {
-      narrow *= 5;
-      --width;
-      buffer.digit[buffer.n++] = static_cast<std::uint8_t>(narrow >> width);
-      narrow &= (std::uint32_t{1} << width) - 1;
+
+  Leading result{leading, held, count};
+  if (held <= 17) return result;
+  const bool up = next > 5 || (next == 5 && ((leading & 1) != 0 || sticky));
+  result.n = 17;
+  if (up) {
+    // The carry drops the digits it turns into 10; past the first digit the
+    // buffer becomes "1".
+    result.digits = leading + 1;
+    if (result.digits == powers_of_10[17]) {
+      result.digits = powers_of_10[16];
+      ++result.before_point;
     }
-    fraction = narrow;
+    result.n = 17 - trailing_zeros(result.digits);
   }
-  if (fraction != 0) {
-    buffer.n = 19;
-    buffer.digit[18] = 1;
-  }
+  return result;
 }
 
-// To 17 digits, ties to even; the digits after index 17 tell a tie.
-void first_rounding(DigitBuffer& buffer) {
-  if (buffer.n <= 17) return;
-  const int decider = buffer.digit[17];
-  bool up = decider > 5;
-  if (decider == 5) {
-    up = (buffer.digit[16] & 1) != 0;
-    for (int at = 18; at < buffer.n && !up; ++at) up = buffer.digit[at] != 0;
-  }
-  buffer.n = 17;
-  if (up) round_up(buffer, 17);
-}
-
-// To S digits, half up, with the rule that a 4 followed by 9s and a final 8
-// or 9 rounds up too.
-void second_rounding(DigitBuffer& buffer, int significant) {
-  if (significant >= buffer.n) return;
-  const int n = buffer.n;
-  const int decider = buffer.digit[significant];
+// The first S digits after the second rounding, half up, with the rule that
+// a 4 followed by 9s and a final 8 or 9 rounds up too; D grows when the carry
+// passes the first digit. Digits after the n held are zeros, so rounding
+// there cuts nothing.
+std::uint64_t second_rounding(Leading& leading, int significant) {
+  if (significant == 17) return leading.digits;
+  // The system's own calls keep 15 digits: a division by a constant.
+  const int cut = 17 - significant;
+  const std::uint64_t kept = cut == 2 ? leading.digits / 100 : leading.digits / powers_of_10[cut];
+  const std::uint64_t dropped = leading.digits - kept * powers_of_10[cut];
+  const std::uint64_t decider = cut == 2 ? dropped / 10 : dropped / powers_of_10[cut - 1];
   bool up = decider >= 5;
-  if (decider == 4 && n - 3 > significant && buffer.digit[n - 2] >= 8) {
-    up = true;
-    for (int at = significant + 1; at <= n - 3; ++at) up = up && buffer.digit[at] == 9;
+  const int span = leading.n - 2 - significant;  // the digits from index S + 1 to n - 2
+  if (decider == 4 && span >= 2) {
+    const std::uint64_t tail = leading.digits / powers_of_10[18 - leading.n] % powers_of_10[span];
+    up = tail >= powers_of_10[span] - 2;  // 9s, then 8 or 9
   }
-  buffer.n = significant;
-  if (up) round_up(buffer, significant);
+  if (!up) return kept;
+  if (kept + 1 == powers_of_10[significant]) {
+    ++leading.before_point;
+    return powers_of_10[significant - 1];
+  }
+  return kept + 1;
+}
+
+// Eight decimal digits of x < 10^8 as characters, the first in the lowest
+// byte: x split into halves of 4 digits in 32-bit lanes, each into pairs in
+// 16-bit lanes, each pair into digits in bytes, every lane's quotient by one
+// multiplication and shift.
+std::uint64_t eight_digits(std::uint32_t x) {
+  const std::uint64_t halves = (x / 10000) | std::uint64_t{x % 10000} << 32;
+  const std::uint64_t hundreds = (halves * 5243 >> 19) & 0x0000007F0000007Fu;  // lane / 100 below 10^4
+  const std::uint64_t pairs = hundreds | (halves - hundreds * 100) << 16;
+  const std::uint64_t tens = (pairs * 103 >> 10) & 0x000F000F000F000Fu;  // lane / 10 below 100
+  return (tens | (pairs - tens * 10) << 8) + 0x3030303030303030u;
 }
 
 }  // namespace
@@ -187,7 +205,8 @@ GeneratedText generate(double value, int width) {
     return text;
   }
 
-  DigitBuffer buffer;
+  // The digits as one number of S digits; zero keeps none and X = 0.
+  std::uint64_t digits = 0;
   int exponent = 0;  // X
   if (biased != 0 || fraction != 0) {
     std::uint64_t f;
@@ -201,18 +220,26 @@ GeneratedText generate(double value, int width) {
       e = -1074 - zeros;
     }
     const Scaled scaled = scale(f, e);
-    extract_digits(scaled, buffer);
-    first_rounding(buffer);
-    second_rounding(buffer, significant);
-    exponent = buffer.before_point - scaled.power - 1;
+    Leading leading = leading_digits(scaled);
+    digits = second_rounding(leading, significant);
+    exponent = leading.before_point - scaled.power - 1;
   }
 
   // Sign position, d.ddd…, "E", the exponent sign and 3 digits: |X| <= 324.
+  // All 17 places are written, as 8-byte groups, from the digits padded with
+  // zeros; the exponent part is written over those past S, and any further
+  // ones lie past the text's end. The area holds them: S is below 17 only for
+  // widths below 24.
   char* out = place(significant + 7);
-  *out++ = negative ? '-' : ' ';
-  *out++ = buffer.n > 0 ? static_cast<char>('0' + buffer.digit[0]) : '0';
-  *out++ = '.';
-  for (int at = 1; at < significant; ++at) *out++ = at < buffer.n ? static_cast<char>('0' + buffer.digit[at]) : '0';
+  const std::uint64_t places = digits * powers_of_10[17 - significant];
+  const std::uint64_t after_first = places % powers_of_10[16];
+  const std::uint64_t groups[2] = {eight_digits(static_cast<std::uint32_t>(after_first / 100000000u)),
+                                   eight_digits(static_cast<std::uint32_t>(after_first % 100000000u))};
+  out[0] = negative ? '-' : ' ';
+  out[1] = static_cast<char>('0' + places / powers_of_10[16]);
+  out[2] = '.';
+  std::memcpy(out + 3, groups, sizeof groups);
+  out += significant + 2;
   *out++ = 'E';
   *out++ = exponent < 0 ? '-' : '+';
   const int magnitude = exponent < 0 ? -exponent : exponent;
