@@ -2,7 +2,6 @@
 // File descriptors 0, 1 and 2 stand for the three standard handles.
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -82,16 +81,6 @@ Transfer write(Handle handle, const std::byte* bytes, std::uint32_t size) {
 
 // A Linux terminal counts bytes, like every other descriptor.
 bool counts_characters(Handle) { return false; }
-
-std::uintptr_t stack_top() {
-  pthread_attr_t attributes;
-  if (pthread_getattr_np(pthread_self(), &attributes) != 0) return 0;
-  void* base = nullptr;
-  std::size_t size = 0;
-  pthread_attr_getstack(&attributes, &base, &size);
-  pthread_attr_destroy(&attributes);
-  return reinterpret_cast<std::uintptr_t>(base) + size;
-}
 
 // Frames form a chain: the caller's frame reference, then the return address.
 CallerFrame caller_frame(std::uintptr_t frame, std::uintptr_t) {
