@@ -57,9 +57,12 @@ void mark_console_program() {
   signal(SIGPIPE, SIG_IGN);
   // A standard descriptor that is closed gets a placeholder on which every
   // request fails as on a closed handle, so that no file opened later (a
-  // locale or a converter module) can take its number.
-  for (int fd = 0; fd <= 2; ++fd)
-    if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) open("/", O_PATH | O_CLOEXEC);
+  // locale or a converter module) can take its number. One request finds
+  // the closed ones: poll marks them invalid.
+  pollfd standard[3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+  if (poll(standard, 3, 0) > 0)
+    for (const pollfd& entry : standard)
+      if ((entry.revents & POLLNVAL) != 0) open("/", O_PATH | O_CLOEXEC);
 }
 
 Handle standard_handle(StandardHandle which) {
