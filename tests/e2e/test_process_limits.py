@@ -1,12 +1,16 @@
-"""Runs under the limits the OS sets a process: no descriptor left to open."""
+"""Runs under the limits the OS sets a process: no descriptor left to open,
+and no byte of file size."""
 import re
 import resource
 import struct
+import tempfile
 import unittest
 
 from harness import ADDRESS, PROGRAM_DIR, RUNNER, ProgramTestCase, run
+from program_model import EXCEPTION_PROGRAMS, EXCEPTION_STATUS
 
 EXIT_REPORT_PROGRAMS = ("birchfold", "cedarvale", "dunmere")
+PROMPT_END = "end_write(standard_output()); check();"
 
 
 def needs_a_loader(program):
@@ -50,6 +54,18 @@ class DescriptorLimitTests(ProgramTestCase):
         got = run("fault_probe", b"3 0\r\n", preexec_fn=limit(resource.RLIMIT_NOFILE, 3))
         self.assertTrue(got.stdout.startswith(b"Runtime error 202 at $"), got.stdout)
         self.assertEqual(got.status, 202)
+
+
+@unittest.skipIf(RUNNER, "the emulator needs files of its own")
+class FileSizeLimitTests(ProgramTestCase):
+    def test_a_write_beyond_the_file_size_limit_is_a_failed_write(self):
+        for program in EXIT_REPORT_PROGRAMS + EXCEPTION_PROGRAMS:
+            with self.subTest(program=program), tempfile.TemporaryFile() as out:
+                got = run(program, b"7\r\n\r\n", stdout=out, preexec_fn=limit(resource.RLIMIT_FSIZE, 0))
+                out.seek(0)
+                self.assertEqual(out.read(), b"")
+                self.assert_error_report(got.stderr, 101, program, PROMPT_END)
+                self.assertEqual(got.status, EXCEPTION_STATUS if program in EXCEPTION_PROGRAMS else 101)
 
 
 if __name__ == "__main__":

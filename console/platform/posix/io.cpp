@@ -54,7 +54,10 @@ Transfer request(Handle handle, short events, Request request) {
 }  // namespace
 
 void mark_console_program() {
+  // A write to a closed pipe, or beyond the file-size limit, fails with an
+  // error instead of ending the process.
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
   // A standard descriptor that is closed gets a placeholder on which every
   // request fails as on a closed handle, so that no file opened later (a
   // locale or a converter module) can take its number. One request finds
