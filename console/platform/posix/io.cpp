@@ -88,12 +88,6 @@ Transfer write(Handle handle, const std::byte* bytes, std::uint32_t size) {
 // A Linux terminal counts bytes, like every other descriptor.
 bool counts_characters(Handle) { return false; }
 
-// Frames form a chain: the caller's frame reference, then the return address.
-CallerFrame caller_frame(std::uintptr_t frame, std::uintptr_t) {
-  const auto* slots = reinterpret_cast<const std::uintptr_t*>(frame);
-  return {slots[1], slots[0]};
-}
-
 // The exit status holds 8 bits here: a code that does not fit ends the
 // process with 255, never with a status that could read as success.
 void exit_process(int status) { _exit(status >= 0 && status <= 255 ? status : 255); }
