@@ -66,7 +66,9 @@ struct LocaleItem {
 // Windows, made the thread's locale first).
 void locale_separators(LocaleItem& decimal, LocaleItem& thousands);
 
-// The highest address of the calling thread's stack (one past its top).
+// An address above every frame of the program's thread, at most one past the
+// top of its stack. Found without a system call or an allocation, so that a
+// fault handler may ask for it too.
 std::uintptr_t stack_top();
 
 // One step out of a frame: the return address into the caller and the

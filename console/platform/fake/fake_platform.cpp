@@ -148,12 +148,6 @@ void locale_separators(LocaleItem& decimal, LocaleItem& thousands) {
 
 std::uintptr_t stack_top() { return std::numeric_limits<std::uintptr_t>::max(); }
 
-// Frames form a chain: the caller's frame reference, then the return address.
-CallerFrame caller_frame(std::uintptr_t frame, std::uintptr_t) {
-  const auto* slots = reinterpret_cast<const std::uintptr_t*>(frame);
-  return {slots[1], slots[0]};
-}
-
 void exit_process(int status) { throw fake::Exit{status}; }
 
 }  // namespace console::platform

@@ -13,7 +13,7 @@ struct FaultSignal {
   int code;                               // si_code
   std::uintptr_t data_address;            // si_addr: the address accessed, for access faults
   std::uintptr_t stack_pointer;           // at the fault
-  std::uintptr_t stack_top;               // of the faulting thread; 0 when unknown
+  std::uintptr_t stack_top;               // of the faulting thread
   const std::uint8_t* instruction_bytes;  // the faulting instruction, read only for a protection fault
 };
 

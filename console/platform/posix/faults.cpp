@@ -14,7 +14,6 @@ namespace console::platform {
 namespace {
 
 FaultHandler fault_handler = nullptr;
-std::uintptr_t faulting_stack_top = 0;
 
 // Room for the handler, the unwinder and the report, also with sanitizers.
 constexpr std::size_t alternate_stack_size = 256 * 1024;
@@ -27,7 +26,7 @@ void on_fault_signal(int signal, siginfo_t* info, void* context) {
                                  info->si_code,
                                  reinterpret_cast<std::uintptr_t>(info->si_addr),
                                  static_cast<std::uintptr_t>(machine.gregs[REG_RSP]),
-                                 faulting_stack_top,
+                                 stack_top(),
                                  reinterpret_cast<const std::uint8_t*>(instruction)};
   const std::uint32_t sse_status = machine.fpregs != nullptr ? machine.fpregs->mxcsr : 0;
   fault_handler({posix::fault_kind(facts), static_cast<std::uint32_t>(signal), instruction, sse_status});
@@ -37,7 +36,6 @@ void on_fault_signal(int signal, siginfo_t* info, void* context) {
 
 void install_fault_handler(FaultHandler handler) {
   fault_handler = handler;
-  faulting_stack_top = stack_top();
   stack_t stack{};
   stack.ss_sp = alternate_stack;
   stack.ss_size = alternate_stack_size;

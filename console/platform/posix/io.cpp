@@ -2,7 +2,6 @@
 // File descriptors 0, 1 and 2 stand for the three standard handles.
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -55,12 +54,18 @@ Transfer request(Handle handle, short events, Request request) {
 }  // namespace
 
 void mark_console_program() {
+  // A write to a closed pipe, or beyond the file-size limit, fails with an
+  // error instead of ending the process.
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
   // A standard descriptor that is closed gets a placeholder on which every
   // request fails as on a closed handle, so that no file opened later (a
-  // locale or a converter module) can take its number.
-  for (int fd = 0; fd <= 2; ++fd)
-    if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) open("/", O_PATH | O_CLOEXEC);
+  // locale or a converter module) can take its number. One request finds
+  // the closed ones: poll marks them invalid.
+  pollfd standard[3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+  if (poll(standard, 3, 0) > 0)
+    for (const pollfd& entry : standard)
+      if ((entry.revents & POLLNVAL) != 0) open("/", O_PATH | O_CLOEXEC);
 }
 
 Handle standard_handle(StandardHandle which) {
@@ -82,22 +87,6 @@ Transfer write(Handle handle, const std::byte* bytes, std::uint32_t size) {
 
 // A Linux terminal counts bytes, like every other descriptor.
 bool counts_characters(Handle) { return false; }
-
-std::uintptr_t stack_top() {
-  pthread_attr_t attributes;
-  if (pthread_getattr_np(pthread_self(), &attributes) != 0) return 0;
-  void* base = nullptr;
-  std::size_t size = 0;
-  pthread_attr_getstack(&attributes, &base, &size);
-  pthread_attr_destroy(&attributes);
-  return reinterpret_cast<std::uintptr_t>(base) + size;
-}
-
-// Frames form a chain: the caller's frame reference, then the return address.
-CallerFrame caller_frame(std::uintptr_t frame, std::uintptr_t) {
-  const auto* slots = reinterpret_cast<const std::uintptr_t*>(frame);
-  return {slots[1], slots[0]};
-}
 
 // The exit status holds 8 bits here: a code that does not fit ends the
 // process with 255, never with a status that could read as success.

@@ -1,10 +1,22 @@
-// The unwind walk on Linux, through the unwinder of the C++ run-time, which
-// steps through a signal frame into the frame the fault interrupted.
+// The stack bound and the unwind walk on Linux. The walk goes through the
+// unwinder of the C++ run-time, which steps through a signal frame into the
+// frame the fault interrupted.
 #include <unwind.h>
 
 #include "console/platform/platform.hpp"
 
+// The stack pointer at process entry, as the C library's start-up code
+// records it: the arguments, the environment and the auxiliary vector lie
+// above it, every frame of the main thread below.
+extern "C" void* __libc_stack_end;
+
 namespace console::platform {
+
+// The end of the page that holds that stack pointer: still within the stack.
+std::uintptr_t stack_top() {
+  constexpr std::uintptr_t page = 4096;
+  return (reinterpret_cast<std::uintptr_t>(__libc_stack_end) + page - 1) & ~(page - 1);
+}
 
 namespace {
 
