@@ -20,10 +20,11 @@ target_compile_options(console_fault_unwinding INTERFACE -fnon-call-exceptions -
 # caller's frame, so every check is called from its own statement: no sibling
 # call (the last check would be jumped to from outside main's frame) and no
 # merging of identical statement tails (two end calls and their checks would
-# share one address).
+# share one address). The lookup starts from the address-range index, which
+# clang writes only when asked.
 add_library(console_line_information INTERFACE)
 target_compile_options(console_line_information INTERFACE -g -gdwarf-2 -fno-optimize-sibling-calls
-  "$<$<CXX_COMPILER_ID:GNU>:-fno-crossjumping;-fno-tree-tail-merge>")
+  "$<$<CXX_COMPILER_ID:GNU>:-fno-crossjumping;-fno-tree-tail-merge>" $<$<CXX_COMPILER_ID:Clang>:-gdwarf-aranges>)
 
 # Linked statically, at a fixed address: a short run then costs little more
 # than a static C program's, with no shared libraries to load and nothing to

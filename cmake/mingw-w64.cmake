@@ -18,7 +18,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # No DLL beyond the system's: the C++ and GCC run-times go into each program.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -mconsole")
+# No link time in the file header, so that one commit always links the same file.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -mconsole -Wl,--no-insert-timestamp")
 
 # Test programs run under Wine, in a private prefix inside the build tree and
 # without Wine's own diagnostics on standard error.
