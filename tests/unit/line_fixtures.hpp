@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/line_info/elf_sections.hpp"
-#include "console/line_info/pe_sections.hpp"
+#include "console/line_info/debug_image.hpp"
 #include "console/platform/fake/fake_platform.hpp"
 
 namespace console::testing {
@@ -34,8 +33,7 @@ inline std::string file_bytes(const std::string& path) {
 inline bool read_debug_sections(const std::string& bytes, DebugImage& image) {
   platform::fake::state().executable = bytes;
   const platform::Handle file = platform::open_file(platform::fake::executable_path);
-  const bool read =
-      file != platform::no_handle && (read_elf_debug_sections(file, image) || read_pe_debug_sections(file, image));
+  const bool read = file != platform::no_handle && read_debug_image(file, image);
   if (file != platform::no_handle) platform::close_file(file);
   return read;
 }
