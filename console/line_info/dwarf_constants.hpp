@@ -77,6 +77,7 @@ enum Attribute : std::uint64_t {
 enum Tag : std::uint64_t {
   tag_compile_unit = 0x11,
   tag_subprogram = 0x2e,
+  tag_variable = 0x34,
   tag_namespace = 0x39,
 };
 

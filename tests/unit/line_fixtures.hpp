@@ -44,6 +44,7 @@ struct Expected {
   std::string routine;  // "*": not compared
   std::string file;     // empty: no line-table row; "*": not compared
   std::uint64_t line;
+  bool line_compared;
   bool fault;  // a faulting instruction, else a return address
 };
 
@@ -60,7 +61,8 @@ inline std::vector<Expected> expectations(const std::string& name) {
     std::getline(fields, line, '\t');
     std::getline(fields, kind, '\t');
     row.address = std::stoull(address, nullptr, 16);
-    row.line = std::stoull(line);
+    row.line_compared = line != "*";
+    row.line = row.line_compared ? std::stoull(line) : 0;
     row.fault = kind == "fault";
     rows.push_back(row);
   }
