@@ -8,8 +8,9 @@ whose symbol holds the code (not an inlined one).
 binutils 2.40 numbers the DWARF 5 file table from 1, as earlier versions do,
 so for DWARF 5 the file names come from FILE_TOOL (llvm-addr2line) when
 given, and are not compared ("*") when it is "none". It cannot read a DWARF 5
-line table with 64-bit offsets at all: there the lines come from LINE_TOOL,
-and are not compared ("*") when it is "none".
+line table with 64-bit offsets at all (nor, in a PE file, the routines of
+such a program): there the lines and routines come from LINE_TOOL, and the
+lines are not compared ("*") when it is "none".
 
 Usage: expected_locations.py PROGRAM COMPILE_DIRECTORY OUTPUT [FILE_TOOL [LINE_TOOL]]
 Each output line: address, routine ("*": not compared), file ("": none; "*":
@@ -101,7 +102,7 @@ def main(program, compile_directory, output, file_tool="addr2line", line_tool="a
     lines = locations(line_tool, program, rows) if line_tool not in ("addr2line", "none") else found
     prefix = compile_directory.rstrip("/") + "/"
     with open(output, "w", encoding="utf-8") as out:
-        for (address, _, kind, name), (function, _, _), (_, file, _), (_, _, line) in zip(rows, found, files, lines):
+        for (address, _, kind, name), (_, file, _), (function, _, line) in zip(rows, files, lines):
             if file.startswith(prefix):
                 file = file[len(prefix):]
             if file_tool == "none":
