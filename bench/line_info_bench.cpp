@@ -52,13 +52,17 @@ void first_report(benchmark::State& state, std::string path) {
   }
 }
 
+// The sections are read again, untimed, for each index: memory is given
+// back as a report gives it back, all of it at close-down.
 void routine_index(benchmark::State& state, std::string path) {
-  DebugImage image;
-  if (!read_image(path, image)) {
-    state.SkipWithError("no line information");
-    return;
-  }
   for (auto _ : state) {
+    state.PauseTiming();
+    DebugImage image;
+    if (!read_image(path, image)) {
+      state.SkipWithError("no line information");
+      return;
+    }
+    state.ResumeTiming();
     dwarf::RoutineIndex index;
     benchmark::DoNotOptimize(index.build(image.sections));
   }

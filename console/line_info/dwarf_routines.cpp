@@ -232,7 +232,7 @@ bool RoutineIndex::index_unit(const DebugSections& sections, Unit& unit) {
     if (!kept && !full) return false;
   }
   first_damage_ = std::min(first_damage_, damaged_at);
-  return units_.push({unit, damaged_at});
+  return units_.push({unit.offset, unit.end, damaged_at});
 }
 
 const RoutineIndex::Range* RoutineIndex::first_covering(std::uint64_t address, std::uint64_t from,
@@ -256,9 +256,9 @@ std::string_view RoutineIndex::find(const DebugSections& sections, std::uint64_t
   std::uint64_t named = 0;
   if (unit_from_address_ranges(sections.aranges, address, named)) {
     // The first routine of that unit alone.
-    const IndexedUnit* unit = std::partition_point(
-        units_.begin(), units_.end(), [&](const IndexedUnit& indexed) { return indexed.unit.offset < named; });
-    if (unit == units_.end() || unit->unit.offset != named) return {};
+    const IndexedUnit* unit = std::partition_point(units_.begin(), units_.end(),
+                                                   [&](const IndexedUnit& indexed) { return indexed.offset < named; });
+    if (unit == units_.end() || unit->offset != named) return {};
     const Range* range = first_covering(address, 0, static_cast<std::size_t>(unit - units_.begin()));
     return range != nullptr ? range->name : std::string_view{};
   }
@@ -268,7 +268,7 @@ std::string_view RoutineIndex::find(const DebugSections& sections, std::uint64_t
     const Range* range = first_covering(address, from, all_units);
     if (range == nullptr || range->entry > first_damage_) return {};
     if (!range->name.empty()) return range->name;
-    from = units_[range->unit].unit.end;
+    from = units_[range->unit].end;
   }
 }
 

@@ -28,8 +28,8 @@ class RoutineIndex {
 
  private:
   struct IndexedUnit {
-    Unit unit;
-    std::uint64_t damaged_at;  // offset of the first entry that cannot be read; none: all ones
+    std::uint64_t offset, end;  // in .debug_info
+    std::uint64_t damaged_at;   // offset of the first entry that cannot be read; none: all ones
   };
   struct Range {
     std::uint64_t begin, end;  // [begin, end) of code

@@ -46,6 +46,23 @@ bool unit_holding(const DebugSections& sections, std::uint64_t offset, Unit& uni
   return false;
 }
 
+namespace {
+
+// Moves past a tag, a children flag and the attribute list.
+bool skip_declaration(ByteCursor& walk) {
+  walk.uleb();
+  walk.u8();
+  for (;;) {
+    const std::uint64_t attribute = walk.uleb();
+    const std::uint64_t form = walk.uleb();
+    if (form == form_implicit_const) walk.sleb();
+    if (!walk.ok()) return false;
+    if (attribute == 0 && form == 0) return true;
+  }
+}
+
+}  // namespace
+
 Abbreviations::Abbreviations(std::span<const std::byte> section, std::uint64_t offset, const Encoding& encoding)
     : table_(ByteCursor(section).at(offset)) {
   ByteCursor walk = table_;
@@ -142,16 +159,7 @@ ByteCursor Abbreviations::find(std::uint64_t code) const {
       const std::uint64_t found = walk.uleb();
       if (found == 0 || !walk.ok()) break;
       if (found == code) return walk;
-      // Past the tag, the children flag and the attribute list.
-      walk.uleb();
-      walk.u8();
-      for (;;) {
-        const std::uint64_t attribute = walk.uleb();
-        const std::uint64_t form = walk.uleb();
-        if (form == form_implicit_const) walk.sleb();
-        if (!walk.ok() || (attribute == 0 && form == 0)) break;
-      }
-      if (!walk.ok()) break;
+      if (!skip_declaration(walk)) break;
     }
   }
   ByteCursor none;
