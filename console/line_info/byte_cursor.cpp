@@ -4,19 +4,7 @@
 
 namespace console {
 
-std::uint64_t ByteCursor::fixed(std::size_t size) {
-  if (size == 0 || size > 8 || left() < size) {
-    fail();
-    return 0;
-  }
-  std::uint64_t value = 0;
-  for (std::size_t i = 0; i < size; ++i)
-    value |= std::uint64_t{std::to_integer<std::uint8_t>(bytes_[at_ + i])} << (8 * i);
-  at_ += size;
-  return value;
-}
-
-std::uint64_t ByteCursor::uleb() {
+std::uint64_t ByteCursor::long_uleb() {
   std::uint64_t value = 0;
   for (unsigned shift = 0;; shift += 7) {
     const std::uint8_t byte = u8();

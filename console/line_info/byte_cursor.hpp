@@ -19,15 +19,32 @@ class ByteCursor {
   std::size_t offset() const { return at_; }
   std::size_t left() const { return ok_ ? bytes_.size() - at_ : 0; }
   void fail() { ok_ = false; }
+  // The bytes not yet read (none once failed).
+  std::span<const std::byte> rest() const { return ok_ ? bytes_.subspan(at_) : std::span<const std::byte>{}; }
 
   // An unsigned value of 1 to 8 bytes; any other size fails.
-  std::uint64_t fixed(std::size_t size);
+  std::uint64_t fixed(std::size_t size) {
+    if (size - 1 >= 8 || left() < size) {
+      fail();
+      return 0;
+    }
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < size; ++i)
+      value |= std::uint64_t{std::to_integer<std::uint8_t>(bytes_[at_ + i])} << (8 * i);
+    at_ += size;
+    return value;
+  }
   std::uint8_t u8() { return static_cast<std::uint8_t>(fixed(1)); }
   std::uint16_t u16() { return static_cast<std::uint16_t>(fixed(2)); }
   std::uint32_t u32() { return static_cast<std::uint32_t>(fixed(4)); }
   std::uint64_t u64() { return fixed(8); }
   // LEB128; bits beyond the 64th are dropped.
-  std::uint64_t uleb();
+  std::uint64_t uleb() {
+    // Most values fit in one byte.
+    if (left() > 0 && std::to_integer<std::uint8_t>(bytes_[at_]) < 0x80)
+      return std::to_integer<std::uint8_t>(bytes_[at_++]);
+    return long_uleb();
+  }
   std::int64_t sleb();
   // Bytes up to a zero byte, which is consumed; fails without one.
   std::string_view cstring();
@@ -38,6 +55,8 @@ class ByteCursor {
   ByteCursor at(std::uint64_t offset) const;
 
  private:
+  std::uint64_t long_uleb();
+
   std::span<const std::byte> bytes_;
   std::size_t at_ = 0;
   bool ok_ = true;

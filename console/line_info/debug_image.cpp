@@ -1,43 +1,90 @@
 #include "console/line_info/debug_image.hpp"
 
-#include <new>
+#include <algorithm>
+#include <iterator>
+
+#include "console/line_info/elf_sections.hpp"
+#include "console/line_info/pe_sections.hpp"
 
 namespace console {
 
 namespace {
+
 // Far more than any program's line information; a larger total is damage.
 constexpr std::uint64_t max_total = std::uint64_t{1} << 30;
+// Sections this close together are read in one request, the gap with them.
+constexpr std::uint64_t max_gap = 4096;
+
+constexpr std::size_t section_count = std::size(debug_section_names);
+
+// The found sections with bytes, in file order.
+std::size_t sections_in_file_order(const SectionPlaces& places, std::size_t (&order)[section_count]) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < section_count; ++i) {
+    if (!places[i].found || places[i].size == 0) continue;
+    std::size_t at = count++;
+    for (; at > 0 && places[order[at - 1]].offset > places[i].offset; --at) order[at] = order[at - 1];
+    order[at] = i;
+  }
+  return count;
+}
+
 }  // namespace
 
-bool lies_in_file(platform::Handle file, std::uint64_t offset, std::uint64_t size) {
-  std::byte last;
-  return size == 0 || (offset + size > offset && platform::read_file(file, offset + size - 1, &last, 1));
-}
-
-void DebugSectionPlaces::add(std::string_view name, std::uint64_t offset, std::uint64_t size) {
-  for (std::size_t i = 0; i < places_.size(); ++i)
-    if (debug_section_names[i].name == name && !places_[i].found) places_[i] = {true, offset, size};
-}
-
-bool DebugSectionPlaces::read(platform::Handle file, DebugImage& image) const {
-  std::uint64_t total = 0;
-  for (const Place& place : places_) {
-    if (!place.found) continue;
-    if (place.size > max_total - total || !lies_in_file(file, place.offset, place.size)) return false;
-    total += place.size;
-  }
+bool read_sections_at(platform::Handle file, const SectionPlaces& places, DebugImage& image) {
   image = {};
-  image.bytes.reset(new (std::nothrow) std::byte[total == 0 ? 1 : total]);
-  if (image.bytes == nullptr) return false;
-  std::byte* next = image.bytes.get();
-  for (std::size_t i = 0; i < places_.size(); ++i) {
-    const Place& place = places_[i];
-    if (!place.found || place.size == 0) continue;
-    if (!platform::read_file(file, place.offset, next, place.size)) return false;
-    image.sections.*debug_section_names[i].member = {next, place.size};
-    next += place.size;
-  }
+  std::size_t order[section_count];
+  const std::size_t count = sections_in_file_order(places, order);
+  // Runs of sections close together, each read as one block: first the
+  // size of all of them, then the reads.
+  auto for_each_run = [&](auto visit) {
+    for (std::size_t first = 0; first < count;) {
+      const std::uint64_t begin = places[order[first]].offset;
+      std::uint64_t end = begin;
+      std::size_t last = first;
+      for (; last < count && places[order[last]].offset <= end + max_gap; ++last) {
+        const SectionPlaces::Place& place = places[order[last]];
+        if (place.offset + place.size < place.offset) return false;
+        end = std::max(end, place.offset + place.size);
+      }
+      if (!visit(first, last, begin, end)) return false;
+      first = last;
+    }
+    return true;
+  };
+  std::uint64_t total = 0, file_end = 0;
+  const bool measured = for_each_run([&](std::size_t, std::size_t, std::uint64_t begin, std::uint64_t end) {
+    if (end - begin > max_total - total) return false;
+    total += end - begin;
+    file_end = std::max(file_end, end);
+    return true;
+  });
+  MappedBlock bytes;
+  if (!measured || (total > unchecked_size && !lies_in_file(file, 0, file_end)) || !bytes.allocate(total)) return false;
+  DebugSections sections;
+  std::byte* next = bytes.data();
+  const bool read = for_each_run([&](std::size_t first, std::size_t last, std::uint64_t begin, std::uint64_t end) {
+    if (!platform::read_file(file, begin, next, end - begin)) return false;
+    for (std::size_t i = first; i < last; ++i) {
+      const SectionPlaces::Place& place = places[order[i]];
+      sections.*debug_section_names[order[i]].member = {next + (place.offset - begin), place.size};
+    }
+    next += end - begin;
+    return true;
+  });
+  if (!read) return false;
+  image.bytes = std::move(bytes);
+  image.sections = sections;
   return true;
+}
+
+bool read_debug_image(platform::Handle file, DebugImage& image) {
+  SectionPlaces places;
+  if (!find_elf_debug_sections(file, places)) {
+    places = {};
+    if (!find_pe_debug_sections(file, places)) return false;
+  }
+  return read_sections_at(file, places, image);
 }
 
 }  // namespace console

@@ -1,42 +1,26 @@
-// The debugging sections of an executable file, read into memory. The
-// object-file readers (ELF, PE) find where each section lies; this reads them.
+// The debugging sections of an executable file, read into memory: the
+// object-file readers (ELF, PE) find where each lies, and this reads them.
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <iterator>
-#include <memory>
-#include <string_view>
-
-#include "console/line_info/line_info.hpp"
+#include "console/line_info/debug_sections.hpp"
+#include "console/line_info/mapped_memory.hpp"
+#include "console/line_info/section_places.hpp"
 #include "console/platform/platform.hpp"
 
 namespace console {
 
 struct DebugImage {
-  std::unique_ptr<std::byte[]> bytes;
+  MappedBlock bytes;
   DebugSections sections;
 };
 
-// Whether `size` bytes at `offset` lie inside the file: read before anything
-// is allocated for them, so that a damaged size cannot ask for a huge block.
-bool lies_in_file(platform::Handle file, std::uint64_t offset, std::uint64_t size);
+// Reads the sections found at `places` of `file` into `image`; false when a
+// read fails or no memory can be had.
+bool read_sections_at(platform::Handle file, const SectionPlaces& places, DebugImage& image);
 
-// Where each debugging section lies in its file.
-class DebugSectionPlaces {
- public:
-  // Records a section whose name is one of the debugging sections' (the
-  // first of a name counts).
-  void add(std::string_view name, std::uint64_t offset, std::uint64_t size);
-  // Reads every recorded section into `image`; false when a read fails.
-  bool read(platform::Handle file, DebugImage& image) const;
-
- private:
-  struct Place {
-    bool found = false;
-    std::uint64_t offset = 0, size = 0;
-  };
-  std::array<Place, std::size(debug_section_names)> places_{};
-};
+// Finds the debugging sections of an ELF or a PE file and reads them; false
+// when it is neither or cannot be read. Absent, empty or compressed sections
+// stay empty.
+bool read_debug_image(platform::Handle file, DebugImage& image);
 
 }  // namespace console

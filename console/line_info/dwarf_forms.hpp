@@ -3,10 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "console/line_info/byte_cursor.hpp"
-#include "console/line_info/line_info.hpp"
+#include "console/line_info/debug_sections.hpp"
 
 namespace console::dwarf {
 
@@ -42,6 +43,11 @@ struct FormValue {
   std::uint64_t number = 0;
   std::string_view text;
 };
+
+// The size of every value of `form` when it is fixed (0 for a value that the
+// abbreviation holds or that takes no bytes); -1 when it varies or the form is
+// unknown.
+int fixed_form_size(std::uint64_t form, const Encoding& encoding);
 
 // Reads one attribute value; `implicit` is the value an abbreviation holds for
 // an implicit constant. False for a form the reader does not know (its size

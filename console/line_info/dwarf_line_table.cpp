@@ -1,6 +1,7 @@
 #include "console/line_info/dwarf_line_table.hpp"
 
 #include "console/line_info/byte_cursor.hpp"
+#include "console/line_info/dwarf_constants.hpp"
 #include "console/line_info/dwarf_forms.hpp"
 
 namespace console::dwarf {
@@ -110,36 +111,36 @@ bool run_program(const LineHeader& header, RowSearch& search, bool& ok) {
       continue;
     }
     switch (opcode) {
-      case 0: {  // extended opcode, with its own length
+      case line_extended: {
         ByteCursor operation = program.take(program.uleb());
         if (operation.at_end()) break;
         const std::uint8_t extended = operation.u8();
-        if (extended == 1) {  // end of sequence
+        if (extended == line_end_sequence) {
           if (search.row(address, file, line, true)) return true;
           address = op_index = 0;
           file = line = 1;
-        } else if (extended == 2) {  // set address
+        } else if (extended == line_set_address) {
           address = operation.fixed(operation.left());
           op_index = 0;
           if (!operation.ok()) program.fail();
         }
         break;
       }
-      case 1:  // copy
+      case line_copy:
         if (search.row(address, file, line, false)) return true;
         break;
-      case 2: advance(program.uleb()); break;
-      case 3: line += static_cast<std::uint64_t>(program.sleb()); break;
-      case 4: file = program.uleb(); break;
-      case 8: advance((255u - header.opcode_base) / header.line_range); break;
-      case 9:
+      case line_advance_pc: advance(program.uleb()); break;
+      case line_advance_line: line += static_cast<std::uint64_t>(program.sleb()); break;
+      case line_set_file: file = program.uleb(); break;
+      case line_const_add_pc: advance((255u - header.opcode_base) / header.line_range); break;
+      case line_fixed_advance_pc:
         address += program.u16();
         op_index = 0;
         break;
-      case 6:
-      case 7:
-      case 10:
-      case 11: break;
+      case line_negate_stmt:
+      case line_set_basic_block:
+      case line_set_prologue_end:
+      case line_set_epilogue_begin: break;
       default: {  // set column, set isa, or unknown: skip the declared operands
         ByteCursor lengths = header.opcode_lengths.at(opcode - 1);
         const std::uint8_t operands = lengths.u8();
@@ -175,7 +176,6 @@ EntryFormat read_format(ByteCursor& tables) {
 // without a path is damage (and would let a table of them take no bytes).
 bool read_entry(ByteCursor& tables, const EntryFormat& format, const Encoding& encoding, const DebugSections& sections,
                 std::string_view& path, std::uint64_t& directory) {
-  enum : std::uint64_t { content_path = 1, content_directory_index = 2 };
   ByteCursor pairs = format.pairs;
   const std::size_t start = tables.offset();
   bool has_path = false;
@@ -184,11 +184,11 @@ bool read_entry(ByteCursor& tables, const EntryFormat& format, const Encoding& e
     const std::uint64_t form = pairs.uleb();
     FormValue value;
     if (!read_form(tables, form, 0, encoding, value)) return false;
-    if (content == content_path) {
+    if (content == line_content_path) {
       if (!attribute_string(value, sections, encoding, {}, path)) return false;
       has_path = true;
     }
-    if (content == content_directory_index) {
+    if (content == line_content_directory_index) {
       if (value.kind != FormKind::constant) return false;
       directory = value.number;
     }

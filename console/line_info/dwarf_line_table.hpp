@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/line_info/line_info.hpp"
+#include "console/line_info/debug_sections.hpp"
 
 namespace console::dwarf {
 

@@ -1,184 +1,27 @@
 #include "console/line_info/dwarf_routines.hpp"
 
-#include <array>
+#include <algorithm>
+#include <optional>
 
 #include "console/line_info/byte_cursor.hpp"
+#include "console/line_info/dwarf_constants.hpp"
 #include "console/line_info/dwarf_forms.hpp"
 
 namespace console::dwarf {
 
 namespace {
 
-enum : std::uint64_t {
-  tag_subprogram = 0x2e,
-  at_name = 0x03,
-  at_low_pc = 0x11,
-  at_high_pc = 0x12,
-  at_abstract_origin = 0x31,
-  at_specification = 0x47,
-  at_ranges = 0x55,
-  at_str_offsets_base = 0x72,
-  at_addr_base = 0x73,
-  at_rnglists_base = 0x74,
-  form_implicit_const = 0x21,
-};
-
-// One unit of .debug_info.
-struct Unit {
-  ByteCursor bytes;                   // the whole unit, header included: unit references count from its start
-  std::uint64_t offset = 0, end = 0;  // in the section
-  Encoding encoding;
-  std::uint64_t abbrev_offset = 0;
-  std::uint64_t first_entry = 0;  // in `bytes`
-  UnitBases bases;
-  std::uint64_t base_address = 0;
-};
-
-// Reads the header of the unit at the front of `section`, which moves past
-// it. False when it cannot be read; `skip` tells whether the next unit can
-// still be reached (a version this reader does not know).
-bool read_unit_header(ByteCursor& section, const DebugSections& sections, Unit& unit, bool& skip) {
-  skip = false;
-  unit.offset = section.offset();
-  ByteCursor body = take_unit(section, unit.encoding.offset_size);
-  if (!section.ok()) return false;
-  unit.end = section.offset();
-  unit.bytes = ByteCursor(sections.info.subspan(unit.offset, unit.end - unit.offset));
-  unit.encoding.version = body.u16();
-  if (!body.ok()) return false;
-  if (unit.encoding.version < 2 || unit.encoding.version > 5) {
-    skip = true;
-    return false;
-  }
-  if (unit.encoding.version >= 5) {
-    const std::uint8_t type = body.u8();
-    unit.encoding.address_size = body.u8();
-    unit.abbrev_offset = body.fixed(unit.encoding.offset_size);
-    if (type == 4 || type == 5) body.skip(8);                              // unit id
-    if (type == 2 || type == 6) body.skip(8 + unit.encoding.offset_size);  // type signature and offset
-  } else {
-    unit.abbrev_offset = body.fixed(unit.encoding.offset_size);
-    unit.encoding.address_size = body.u8();
-  }
-  unit.first_entry = unit.end - unit.offset - body.left();
-  return body.ok();
-}
-
-// The abbreviations of one unit, with an index of the small codes.
-class Abbreviations {
- public:
-  Abbreviations(std::span<const std::byte> section, std::uint64_t offset) : table_(ByteCursor(section).at(offset)) {
-    ByteCursor walk = table_;
-    for (;;) {
-      const std::uint64_t code = walk.uleb();
-      if (code == 0 || !walk.ok()) return;
-      if (code < index_.size() && index_[code] == 0 && walk.offset() < 0xFFFFFFFF)
-        index_[code] = static_cast<std::uint32_t>(walk.offset() + 1);
-      if (!skip_declaration(walk)) return;
-    }
-  }
-
-  // A cursor at the tag of the abbreviation `code`; failed when there is none.
-  ByteCursor find(std::uint64_t code) const {
-    if (code < index_.size()) {
-      if (index_[code] != 0) return table_.at(index_[code] - 1);
-    } else {
-      ByteCursor walk = table_;
-      for (;;) {
-        const std::uint64_t found = walk.uleb();
-        if (found == 0 || !walk.ok()) break;
-        if (found == code) return walk;
-        if (!skip_declaration(walk)) break;
-      }
-    }
-    ByteCursor none;
-    none.fail();
-    return none;
-  }
-
- private:
-  // Moves past a tag, a children flag and the attribute list.
-  static bool skip_declaration(ByteCursor& walk) {
-    walk.uleb();
-    walk.u8();
-    for (;;) {
-      const std::uint64_t attribute = walk.uleb();
-      const std::uint64_t form = walk.uleb();
-      if (form == form_implicit_const) walk.sleb();
-      if (!walk.ok()) return false;
-      if (attribute == 0 && form == 0) return true;
-    }
-  }
-
-  ByteCursor table_;
-  std::array<std::uint32_t, 256> index_{};  // position + 1 of each code's tag
-};
-
-// The attributes of one entry that the routine search uses.
-struct Entry {
-  std::uint64_t tag = 0;
-  bool has_name = false, has_low = false, has_high = false, has_ranges = false, has_origin = false;
-  FormValue name, low, high, ranges, origin;
-};
-
-// Reads the entry at the front of `entries`; false on damaged data. A null
-// entry (which ends a list of children) has tag 0.
-bool read_entry(ByteCursor& entries, const Abbreviations& abbreviations, Unit& unit, bool unit_entry, Entry& entry) {
-  entry = {};
-  const std::uint64_t code = entries.uleb();
-  if (!entries.ok()) return false;
-  if (code == 0) return true;
-  ByteCursor declaration = abbreviations.find(code);
-  entry.tag = declaration.uleb();
-  declaration.u8();  // has children
-  for (;;) {
-    const std::uint64_t attribute = declaration.uleb();
-    const std::uint64_t form = declaration.uleb();
-    const std::int64_t implicit = form == form_implicit_const ? declaration.sleb() : 0;
-    if (!declaration.ok()) return false;
-    if (attribute == 0 && form == 0) return true;
-    FormValue value;
-    if (!read_form(entries, form, implicit, unit.encoding, value)) return false;
-    switch (attribute) {
-      case at_name: entry.has_name = true, entry.name = value; break;
-      case at_low_pc: entry.has_low = true, entry.low = value; break;
-      case at_high_pc: entry.has_high = true, entry.high = value; break;
-      case at_ranges: entry.has_ranges = true, entry.ranges = value; break;
-      case at_specification:
-      case at_abstract_origin: entry.has_origin = true, entry.origin = value; break;
-      case at_str_offsets_base:
-        if (unit_entry) unit.bases.str_offsets = value.number, unit.bases.has_str_offsets = true;
-        break;
-      case at_addr_base:
-        if (unit_entry) unit.bases.addr = value.number, unit.bases.has_addr = true;
-        break;
-      case at_rnglists_base:
-        if (unit_entry) unit.bases.rnglists = value.number;
-        break;
-      default: break;
-    }
-  }
-}
-
-// Reads the unit's own entry, which gives the bases and the base address of
-// its range lists, and leaves `entries` at the first entry after it.
-bool read_unit_entry(const DebugSections& sections, const Abbreviations& abbreviations, Unit& unit,
-                     ByteCursor& entries) {
-  entries = unit.bytes.at(unit.first_entry);
-  Entry entry;
-  if (!read_entry(entries, abbreviations, unit, true, entry)) return false;
-  if (entry.has_low && !attribute_address(entry.low, sections, unit.encoding, unit.bases, unit.base_address))
-    unit.base_address = 0;
-  return true;
-}
+constexpr std::uint64_t none = ~std::uint64_t{0};
 
 // Whether [begin, end) holds the code just before `address`.
 bool holds_code_before(std::uint64_t address, std::uint64_t begin, std::uint64_t end) {
   return begin < address && address <= end;
 }
 
-// DWARF 2 to 4 range lists (.debug_ranges).
-bool ranges_cover(const DebugSections& sections, const Unit& unit, std::uint64_t offset, std::uint64_t address) {
+// Each range of a DWARF 2 to 4 range list (.debug_ranges), up to its end or
+// to damaged data; false when `visit` says stop.
+template <class Visit>
+bool list_ranges(const DebugSections& sections, const Unit& unit, std::uint64_t offset, Visit& visit) {
   ByteCursor list = ByteCursor(sections.ranges).at(offset);
   const std::uint8_t size = unit.encoding.address_size;
   const std::uint64_t all_ones = size >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * size)) - 1;
@@ -186,28 +29,19 @@ bool ranges_cover(const DebugSections& sections, const Unit& unit, std::uint64_t
   while (list.ok()) {
     const std::uint64_t begin = list.fixed(size);
     const std::uint64_t end = list.fixed(size);
-    if (!list.ok() || (begin == 0 && end == 0)) return false;
+    if (!list.ok() || (begin == 0 && end == 0)) return true;
     if (begin == all_ones) {
       base = end;
-    } else if (holds_code_before(address, base + begin, base + end)) {
-      return true;
+    } else if (!visit(base + begin, base + end)) {
+      return false;
     }
   }
-  return false;
+  return true;
 }
 
-// DWARF 5 range lists (.debug_rnglists).
-bool rnglists_cover(const DebugSections& sections, const Unit& unit, std::uint64_t offset, std::uint64_t address) {
-  enum : std::uint8_t {
-    end_of_list,
-    base_addressx,
-    startx_endx,
-    startx_length,
-    offset_pair,
-    base_address,
-    start_end,
-    start_length
-  };
+// Each range of a DWARF 5 range list (.debug_rnglists), likewise.
+template <class Visit>
+bool rnglist_ranges(const DebugSections& sections, const Unit& unit, std::uint64_t offset, Visit& visit) {
   ByteCursor list = ByteCursor(sections.rnglists).at(offset);
   const std::uint8_t size = unit.encoding.address_size;
   std::uint64_t base = unit.base_address;
@@ -217,77 +51,70 @@ bool rnglists_cover(const DebugSections& sections, const Unit& unit, std::uint64
   while (list.ok()) {
     std::uint64_t begin = 0, end = 0;
     switch (list.u8()) {
-      case end_of_list: return false;
-      case base_addressx:
-        if (!indexed(list.uleb(), base)) return false;
+      case range_end_of_list: return true;
+      case range_base_addressx:
+        if (!indexed(list.uleb(), base)) return true;
         continue;
-      case base_address: base = list.fixed(size); continue;
-      case startx_endx:
-        if (!indexed(list.uleb(), begin) || !indexed(list.uleb(), end)) return false;
+      case range_base_address: base = list.fixed(size); continue;
+      case range_startx_endx:
+        if (!indexed(list.uleb(), begin) || !indexed(list.uleb(), end)) return true;
         break;
-      case startx_length:
-        if (!indexed(list.uleb(), begin)) return false;
+      case range_startx_length:
+        if (!indexed(list.uleb(), begin)) return true;
         end = begin + list.uleb();
         break;
-      case offset_pair:
+      case range_offset_pair:
         begin = base + list.uleb();
         end = base + list.uleb();
         break;
-      case start_end:
+      case range_start_end:
         begin = list.fixed(size);
         end = list.fixed(size);
         break;
-      case start_length:
+      case range_start_length:
         begin = list.fixed(size);
         end = begin + list.uleb();
         break;
-      default: return false;
+      default: return true;
     }
-    if (list.ok() && holds_code_before(address, begin, end)) return true;
+    if (list.ok() && !visit(begin, end)) return false;
   }
-  return false;
+  return true;
 }
 
-bool entry_covers(const DebugSections& sections, const Unit& unit, const Entry& entry, std::uint64_t address) {
+// Each code range of a routine entry: its range list, or its first and end
+// addresses; false when `visit` says stop.
+template <class Visit>
+bool entry_ranges(const DebugSections& sections, const Unit& unit, const Entry& entry, Visit visit) {
   if (entry.has_ranges) {
-    if (unit.encoding.version < 5) return ranges_cover(sections, unit, entry.ranges.number, address);
+    if (unit.encoding.version < 5) return list_ranges(sections, unit, entry.ranges.number, visit);
     std::uint64_t offset = entry.ranges.number;
     if (entry.ranges.kind == FormKind::range_list_index) {
-      if (offset >= (std::uint64_t{1} << 56)) return false;
+      if (offset >= (std::uint64_t{1} << 56)) return true;
       ByteCursor slot = ByteCursor(sections.rnglists).at(unit.bases.rnglists);
       slot.skip(offset * unit.encoding.offset_size);
       offset = unit.bases.rnglists + slot.fixed(unit.encoding.offset_size);
-      if (!slot.ok()) return false;
+      if (!slot.ok()) return true;
     }
-    return rnglists_cover(sections, unit, offset, address);
+    return rnglist_ranges(sections, unit, offset, visit);
   }
   std::uint64_t low = 0, high = 0;
   if (!entry.has_low || !entry.has_high || !attribute_address(entry.low, sections, unit.encoding, unit.bases, low))
-    return false;
+    return true;
   if (entry.high.kind == FormKind::constant) {
     high = low + entry.high.number;  // an offset from the first address
   } else if (!attribute_address(entry.high, sections, unit.encoding, unit.bases, high)) {
-    return false;
+    return true;
   }
-  return holds_code_before(address, low, high);
+  return visit(low, high);
 }
 
-// Finds the unit that holds `offset` of .debug_info.
-bool unit_holding(const DebugSections& sections, std::uint64_t offset, Unit& unit) {
-  ByteCursor section(sections.info);
-  while (!section.at_end()) {
-    bool skip = false;
-    unit = {};
-    const bool read = read_unit_header(section, sections, unit, skip);
-    if (!read && !skip) return false;
-    if (read && unit.offset <= offset && offset < unit.end) return true;
-  }
-  return false;
-}
-
-// The name of a routine entry, through the declaration or the abstract
-// instance it refers to when it has none of its own.
-std::string_view routine_name(const DebugSections& sections, Unit unit, Entry entry) {
+// The name of a routine entry of `unit`, through the declaration or the
+// abstract instance it refers to when it has none of its own.
+std::string_view routine_name(const DebugSections& sections, Unit unit, const Abbreviations& unit_abbreviations,
+                              Entry entry) {
+  std::optional<Abbreviations> holder_abbreviations;  // of another unit that an entry refers to
+  const Abbreviations* abbreviations = &unit_abbreviations;
   for (int hop = 0; hop < 8; ++hop) {
     std::string_view name;
     if (entry.has_name) return attribute_string(entry.name, sections, unit.encoding, unit.bases, name) ? name : "";
@@ -296,37 +123,18 @@ std::string_view routine_name(const DebugSections& sections, Unit unit, Entry en
     if (entry.origin.kind == FormKind::info_reference) {
       Unit holder;
       if (!unit_holding(sections, offset, holder)) return {};
-      const Abbreviations abbreviations(sections.abbrev, holder.abbrev_offset);
-      ByteCursor entries;
-      if (!read_unit_entry(sections, abbreviations, holder, entries)) return {};
-      unit = holder;
+      if (holder.offset != unit.offset) {
+        abbreviations = &holder_abbreviations.emplace(sections.abbrev, holder.abbrev_offset, holder.encoding);
+        ByteCursor entries;
+        if (!read_unit_entry(sections, *abbreviations, holder, entries)) return {};
+        unit = holder;
+      }
       offset -= unit.offset;
     } else if (entry.origin.kind != FormKind::unit_reference) {
       return {};
     }
-    const Abbreviations abbreviations(sections.abbrev, unit.abbrev_offset);
     ByteCursor at = unit.bytes.at(offset);
-    if (!read_entry(at, abbreviations, unit, false, entry)) return {};
-  }
-  return {};
-}
-
-// Searches one unit's routines; `damaged` turns true on damaged data.
-std::string_view routine_in_unit(const DebugSections& sections, Unit& unit, std::uint64_t address, bool& damaged) {
-  const Abbreviations abbreviations(sections.abbrev, unit.abbrev_offset);
-  ByteCursor entries;
-  if (!read_unit_entry(sections, abbreviations, unit, entries)) {
-    damaged = true;
-    return {};
-  }
-  while (!entries.at_end()) {
-    Entry entry;
-    if (!read_entry(entries, abbreviations, unit, false, entry)) {
-      damaged = true;
-      return {};
-    }
-    if (entry.tag == tag_subprogram && entry_covers(sections, unit, entry, address))
-      return routine_name(sections, unit, entry);
+    if (!read_entry(at, *abbreviations, unit, false, entry)) return {};
   }
   return {};
 }
@@ -364,22 +172,104 @@ bool unit_from_address_ranges(std::span<const std::byte> aranges, std::uint64_t 
 
 }  // namespace
 
-std::string_view find_routine(const DebugSections& sections, std::uint64_t address) {
-  std::uint64_t named = 0;
-  const bool has_named = unit_from_address_ranges(sections.aranges, address, named);
-  ByteCursor section = ByteCursor(sections.info).at(has_named ? named : 0);
+bool RoutineIndex::build(const DebugSections& sections) {
+  *this = {};
+  // Each range takes bytes of its own in one of these sections; more ranges
+  // than bytes can come only from damaged data, such as many entries sharing
+  // one long range list.
+  max_ranges_ = sections.info.size() + sections.ranges.size() + sections.rnglists.size();
+  ByteCursor section(sections.info);
   while (!section.at_end()) {
+    const std::uint64_t offset = section.offset();
     Unit unit;
     bool skip = false;
     if (!read_unit_header(section, sections, unit, skip)) {
-      if (skip && !has_named) continue;
-      return {};
+      if (skip) continue;
+      first_damage_ = std::min(first_damage_, offset);
+      break;
     }
-    bool damaged = false;
-    const std::string_view name = routine_in_unit(sections, unit, address, damaged);
-    if (has_named || damaged || !name.empty()) return damaged ? std::string_view{} : name;
+    if (!index_unit(sections, unit)) {
+      *this = {};
+      return false;
+    }
   }
-  return {};
+  std::sort(ranges_.begin(), ranges_.end(),
+            [](const Range& a, const Range& b) { return a.begin != b.begin ? a.begin < b.begin : a.entry < b.entry; });
+  std::uint64_t reach = 0;
+  for (Range& range : ranges_) range.reach = reach = std::max(reach, range.end);
+  built_ = true;
+  return true;
+}
+
+bool RoutineIndex::index_unit(const DebugSections& sections, Unit& unit) {
+  const Abbreviations abbreviations(sections.abbrev, unit.abbrev_offset, unit.encoding);
+  const std::size_t number = units_.size();
+  std::uint64_t damaged_at = none;
+  ByteCursor entries;
+  if (!read_unit_entry(sections, abbreviations, unit, entries)) damaged_at = unit.offset + unit.first_entry;
+  while (damaged_at == none && !entries.at_end()) {
+    // Most entries can be passed over in one step.
+    const bool passed = abbreviations.pass_over(entries);
+    const std::uint64_t at = unit.offset + entries.offset();
+    if (!passed) damaged_at = at;
+    if (!passed || entries.at_end()) break;
+    Entry entry;
+    if (!read_entry(entries, abbreviations, unit, false, entry)) {
+      damaged_at = at;
+      break;
+    }
+    if (entry.tag != tag_subprogram) continue;
+    bool full = false, named = false;
+    std::string_view name;
+    const bool kept = entry_ranges(sections, unit, entry, [&](std::uint64_t begin, std::uint64_t end) {
+      if (begin >= end) return true;  // holds no code
+      if (!named) name = routine_name(sections, unit, abbreviations, entry);
+      named = true;
+      full = ranges_.size() >= max_ranges_;
+      return !full && ranges_.push({begin, end, at, 0, number, name});
+    });
+    if (full) damaged_at = at;
+    if (!kept && !full) return false;
+  }
+  first_damage_ = std::min(first_damage_, damaged_at);
+  return units_.push({unit.offset, unit.end, damaged_at});
+}
+
+const RoutineIndex::Range* RoutineIndex::first_covering(std::uint64_t address, std::uint64_t from,
+                                                        std::size_t unit) const {
+  // The ranges that begin below the address come first; the reach tells how
+  // far back one can still end at or above it.
+  const Range* upper =
+      std::partition_point(ranges_.begin(), ranges_.end(), [&](const Range& range) { return range.begin < address; });
+  const Range* best = nullptr;
+  for (const Range* range = upper; range != ranges_.begin() && (range - 1)->reach >= address;) {
+    --range;
+    if (holds_code_before(address, range->begin, range->end) && range->entry >= from &&
+        (unit == all_units || range->unit == unit) && (best == nullptr || range->entry < best->entry))
+      best = range;
+  }
+  return best;
+}
+
+std::string_view RoutineIndex::find(const DebugSections& sections, std::uint64_t address) const {
+  if (!built_) return {};
+  std::uint64_t named = 0;
+  if (unit_from_address_ranges(sections.aranges, address, named)) {
+    // The first routine of that unit alone.
+    const IndexedUnit* unit = std::partition_point(units_.begin(), units_.end(),
+                                                   [&](const IndexedUnit& indexed) { return indexed.offset < named; });
+    if (unit == units_.end() || unit->offset != named) return {};
+    const Range* range = first_covering(address, 0, static_cast<std::size_t>(unit - units_.begin()));
+    return range != nullptr ? range->name : std::string_view{};
+  }
+  // Unit after unit, as long as no damaged data comes first, up to one whose
+  // first routine has a name.
+  for (std::uint64_t from = 0;;) {
+    const Range* range = first_covering(address, from, all_units);
+    if (range == nullptr || range->entry > first_damage_) return {};
+    if (!range->name.empty()) return range->name;
+    from = units_[range->unit].end;
+  }
 }
 
 }  // namespace console::dwarf

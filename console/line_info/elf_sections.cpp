@@ -1,9 +1,7 @@
 #include "console/line_info/elf_sections.hpp"
 
-#include <memory>
-#include <new>
-
 #include "console/line_info/byte_cursor.hpp"
+#include "console/line_info/mapped_memory.hpp"
 
 namespace console {
 
@@ -33,16 +31,9 @@ SectionHeader read_section_header(ByteCursor entry) {
   return header;
 }
 
-std::unique_ptr<std::byte[]> read_block(platform::Handle file, std::uint64_t offset, std::uint64_t size) {
-  if (!lies_in_file(file, offset, size)) return nullptr;
-  std::unique_ptr<std::byte[]> block(new (std::nothrow) std::byte[size == 0 ? 1 : size]);
-  if (block != nullptr && !platform::read_file(file, offset, block.get(), size)) block.reset();
-  return block;
-}
-
 }  // namespace
 
-bool read_elf_debug_sections(platform::Handle file, DebugImage& image) {
+bool find_elf_debug_sections(platform::Handle file, SectionPlaces& places) {
   std::byte header_bytes[header_size];
   if (!platform::read_file(file, 0, header_bytes, header_size)) return false;
   ByteCursor header(header_bytes);
@@ -56,23 +47,24 @@ bool read_elf_debug_sections(platform::Handle file, DebugImage& image) {
   if (table_offset == 0 || entry_size != section_header_size) return false;
 
   // Large counts live in the first section header.
-  std::byte first_bytes[section_header_size];
-  if (!platform::read_file(file, table_offset, first_bytes, section_header_size)) return false;
-  const SectionHeader first = read_section_header(ByteCursor(first_bytes));
-  if (count == 0) count = first.size;
-  if (names_index == extended_index) names_index = first.link;
+  if (count == 0 || names_index == extended_index) {
+    std::byte first_bytes[section_header_size];
+    if (!platform::read_file(file, table_offset, first_bytes, section_header_size)) return false;
+    const SectionHeader first = read_section_header(ByteCursor(first_bytes));
+    if (count == 0) count = first.size;
+    if (names_index == extended_index) names_index = first.link;
+  }
   if (count > max_sections || names_index >= count) return false;
 
-  const auto table = read_block(file, table_offset, count * entry_size);
-  if (table == nullptr) return false;
-  const ByteCursor entries({table.get(), count * entry_size});
+  MappedBlock table;
+  if (!read_block(file, table_offset, count * entry_size, table)) return false;
+  const ByteCursor entries({table.data(), table.size()});
   const SectionHeader names_header = read_section_header(entries.at(names_index * entry_size));
   if (names_header.size > max_names) return false;
-  const auto names = read_block(file, names_header.offset, names_header.size);
-  if (names == nullptr) return false;
-  const ByteCursor name_table({names.get(), names_header.size});
+  MappedBlock names;
+  if (!read_block(file, names_header.offset, names_header.size, names)) return false;
+  const ByteCursor name_table({names.data(), names.size()});
 
-  DebugSectionPlaces places;
   for (std::uint64_t i = 0; i < count; ++i) {
     const SectionHeader section = read_section_header(entries.at(i * entry_size));
     ByteCursor name = name_table.at(section.name);
@@ -80,7 +72,7 @@ bool read_elf_debug_sections(platform::Handle file, DebugImage& image) {
     if (name.ok() && section.type != type_nobits && (section.flags & flag_compressed) == 0)
       places.add(text, section.offset, section.size);
   }
-  return places.read(file, image);
+  return true;
 }
 
 }  // namespace console

@@ -1,31 +1,15 @@
-// The program's own DWARF line information (versions 2 to 5), decoded
-// straight from the bytes of its debugging sections: where a code address
-// lies in the source (routine, file, line).
+// The program's own DWARF line information (versions 2 to 5, 32- and 64-bit),
+// decoded straight from the bytes of its debugging sections: where a code
+// address lies in the source (routine, file, line).
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string_view>
 
+#include "console/line_info/debug_sections.hpp"
+#include "console/line_info/dwarf_routines.hpp"
+
 namespace console {
-
-// The debugging sections an executable file holds; an absent one is empty.
-struct DebugSections {
-  std::span<const std::byte> info, abbrev, line, aranges, str, line_str, ranges, rnglists, addr, str_offsets;
-};
-
-// The object-file name of each section, for the readers that find them.
-struct DebugSectionName {
-  std::string_view name;
-  std::span<const std::byte> DebugSections::*member;
-};
-inline constexpr DebugSectionName debug_section_names[] = {
-    {".debug_info", &DebugSections::info},     {".debug_abbrev", &DebugSections::abbrev},
-    {".debug_line", &DebugSections::line},     {".debug_aranges", &DebugSections::aranges},
-    {".debug_str", &DebugSections::str},       {".debug_line_str", &DebugSections::line_str},
-    {".debug_ranges", &DebugSections::ranges}, {".debug_rnglists", &DebugSections::rnglists},
-    {".debug_addr", &DebugSections::addr},     {".debug_str_offsets", &DebugSections::str_offsets},
-};
 
 // Whether the four parts a lookup needs are there: the line table, the
 // routines, their abbreviations and the address-range index.
@@ -43,10 +27,26 @@ struct Location {
 
 inline constexpr std::string_view unknown_file = "(Unknown file)";
 
-// The location of the code just before `address` (an address as linked; for a
-// return address, the call): the last line-table row strictly below it, and
-// the routine with a range from below it up to it. Damaged data gives nothing
-// known for the part it damages.
+// Lookups in one set of sections, which must outlive it. The index of the
+// routines' code ranges is built at the first lookup, in memory that is not
+// the heap; no lookup allocates from the heap.
+class LineInformation {
+ public:
+  constexpr explicit LineInformation(const DebugSections& sections) : sections_(sections) {}
+
+  // The location of the code just before `address` (an address as linked;
+  // for a return address, the call): the last line-table row strictly below
+  // it, and the routine with a range from below it up to it. Damaged data
+  // gives nothing known for the part it damages.
+  Location look_up(std::uint64_t address);
+
+ private:
+  DebugSections sections_;
+  dwarf::RoutineIndex routines_;
+  bool indexed_ = false;
+};
+
+// One lookup, as LineInformation::look_up makes it.
 Location look_up_location(const DebugSections& sections, std::uint64_t address);
 
 }  // namespace console

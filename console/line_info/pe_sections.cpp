@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
-#include <memory>
-#include <new>
 #include <string_view>
 
 #include "console/line_info/byte_cursor.hpp"
+#include "console/line_info/mapped_memory.hpp"
 
 namespace console {
 
@@ -17,17 +16,10 @@ constexpr std::uint16_t dos_magic = 0x5A4D;   // "MZ"
 constexpr std::uint32_t pe_magic = 0x4550;    // "PE\0\0"
 constexpr std::uint64_t max_names = 1 << 24;  // beyond this the file is damaged
 
-std::unique_ptr<std::byte[]> read_block(platform::Handle file, std::uint64_t offset, std::uint64_t size) {
-  if (!lies_in_file(file, offset, size)) return nullptr;
-  std::unique_ptr<std::byte[]> block(new (std::nothrow) std::byte[size == 0 ? 1 : size]);
-  if (block != nullptr && !platform::read_file(file, offset, block.get(), size)) block.reset();
-  return block;
-}
-
 // The string table after the symbol table, where names longer than 8 bytes
 // live; it begins with its own size. Empty when the file has none.
 struct StringTable {
-  std::unique_ptr<std::byte[]> bytes;
+  MappedBlock bytes;
   ByteCursor names;
 };
 
@@ -38,9 +30,8 @@ bool read_string_table(platform::Handle file, std::uint64_t symbols, std::uint64
   if (!platform::read_file(file, offset, size_bytes, sizeof size_bytes)) return false;
   const std::uint64_t size = ByteCursor(size_bytes).u32();
   if (size > max_names) return false;
-  table.bytes = read_block(file, offset, size);
-  if (table.bytes == nullptr) return false;
-  table.names = ByteCursor({table.bytes.get(), size});
+  if (!read_block(file, offset, size, table.bytes)) return false;
+  table.names = ByteCursor({table.bytes.data(), table.bytes.size()});
   return true;
 }
 
@@ -60,7 +51,7 @@ std::string_view section_name(const std::byte* field, const StringTable& table) 
 
 }  // namespace
 
-bool read_pe_debug_sections(platform::Handle file, DebugImage& image) {
+bool find_pe_debug_sections(platform::Handle file, SectionPlaces& places) {
   std::byte dos_bytes[dos_header_size];
   if (!platform::read_file(file, 0, dos_bytes, dos_header_size)) return false;
   ByteCursor dos(dos_bytes);
@@ -79,14 +70,13 @@ bool read_pe_debug_sections(platform::Handle file, DebugImage& image) {
   const std::uint64_t optional_header_size = header.u16();
 
   const std::uint64_t table_size = count * section_header_size;
-  const auto table = read_block(file, pe_offset + file_header_size + optional_header_size, table_size);
-  if (table == nullptr) return false;
+  MappedBlock table;
+  if (!read_block(file, pe_offset + file_header_size + optional_header_size, table_size, table)) return false;
   StringTable strings;
   if (!read_string_table(file, symbols, symbol_count, strings)) return false;
 
-  DebugSectionPlaces places;
   for (std::uint64_t i = 0; i < count; ++i) {
-    const std::byte* entry = table.get() + i * section_header_size;
+    const std::byte* entry = table.data() + i * section_header_size;
     ByteCursor fields = ByteCursor({entry, section_header_size}).at(8);
     const std::uint64_t memory_size = fields.u32();
     fields.u32();  // address
@@ -97,7 +87,7 @@ bool read_pe_debug_sections(platform::Handle file, DebugImage& image) {
     const std::uint64_t size = memory_size != 0 ? std::min(memory_size, file_size) : file_size;
     if (offset != 0) places.add(section_name(entry, strings), offset, size);
   }
-  return places.read(file, image);
+  return true;
 }
 
 }  // namespace console

@@ -1,10 +1,8 @@
 #include "console/line_info/program_line_info.hpp"
 
-#include <algorithm>
+#include <new>
 
 #include "console/line_info/debug_image.hpp"
-#include "console/line_info/elf_sections.hpp"
-#include "console/line_info/pe_sections.hpp"
 #include "console/platform/platform.hpp"
 
 namespace console {
@@ -13,23 +11,37 @@ namespace {
 
 enum class Status { unopened, readable, unreadable };
 
+// A slot holds an answer while its generation is the current one: forgetting
+// every answer touches none of them.
 struct Remembered {
-  bool used = false;
+  std::uint32_t generation = 0;
   std::uint64_t address = 0;
   Location location;
 };
 
+// The sections read and their lookups, made in place when the file is opened
+// and ended when it is closed: no object of the line information lasts to the
+// end of the process, so none needs a destructor registered at start-up.
+struct Opened {
+  DebugImage image;
+  LineInformation information{DebugSections{}};
+};
+
 Status status = Status::unopened;
 platform::Handle file = platform::no_handle;
-DebugImage image;
+alignas(Opened) std::byte opened_storage[sizeof(Opened)];
+Opened* opened = nullptr;
+std::uint32_t generation = 1;
 Remembered remembered[remembered_lookups];
 
 void open_line_info(const char* path) {
   status = Status::unreadable;
   file = platform::open_file(path);
   if (file == platform::no_handle) return;
-  const bool read = read_elf_debug_sections(file, image) || read_pe_debug_sections(file, image);
-  if (read && has_line_information(image.sections)) status = Status::readable;
+  opened = new (opened_storage) Opened;
+  if (!read_debug_image(file, opened->image) || !has_line_information(opened->image.sections)) return;
+  opened->information = LineInformation(opened->image.sections);
+  status = Status::readable;
 }
 
 }  // namespace
@@ -41,20 +53,20 @@ bool locate_code_address(std::uintptr_t address, Location& location) {
   if (status != Status::readable) return false;
   const std::uint64_t linked = address - where.displacement;
   Remembered& slot = remembered[linked % remembered_lookups];
-  if (!slot.used || slot.address != linked) slot = {true, linked, look_up_location(image.sections, linked)};
+  if (slot.generation != generation || slot.address != linked)
+    slot = {generation, linked, opened->information.look_up(linked)};
   location = slot.location;
   return true;
 }
 
 void close_program_line_info() {
-  // Nothing was opened or remembered: clearing the slots would only touch
-  // every page of them, at the end of every run.
   if (status == Status::unopened) return;
   if (file != platform::no_handle) platform::close_file(file);
   file = platform::no_handle;
-  image = {};
+  if (opened != nullptr) opened->~Opened();
+  opened = nullptr;
   status = Status::unopened;
-  std::fill(std::begin(remembered), std::end(remembered), Remembered{});
+  ++generation;
 }
 
 }  // namespace console

@@ -1,6 +1,8 @@
 // The line information of the program's own executable file: opened at the
 // first lookup (that is, when a report is written), closed at close-down, and
-// with the last answer remembered in each of 2039 slots.
+// with the last answer remembered in each of 2039 slots. Its memory is mapped
+// from the OS, never taken from the heap, so that a report can be written
+// from the fault handler.
 #pragma once
 
 #include <cstdint>

@@ -94,6 +94,13 @@ Handle open_file(const char* path);
 bool read_file(Handle file, std::uint64_t offset, std::byte* buffer, std::size_t size);
 void close_file(Handle file);
 
+// Zero-filled memory straight from the OS, never from the heap: a report may
+// be written from the fault handler while the heap's lock is held. Null when
+// none can be had. Each block is given back whole, with the size it was
+// asked for.
+std::byte* map_memory(std::size_t size);
+void unmap_memory(std::byte* block, std::size_t size);
+
 // A hardware fault, in the kinds of the fault classification.
 enum class FaultKind : std::uint8_t {
   integer_divide_by_zero,

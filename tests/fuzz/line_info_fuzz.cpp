@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "console/line_info/debug_sections.hpp"
 #include "console/line_info/line_info.hpp"
 
 namespace {

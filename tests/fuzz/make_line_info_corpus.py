@@ -8,7 +8,7 @@ import os
 import struct
 import sys
 
-# In the order of debug_section_names (console/line_info/line_info.hpp).
+# In the order of debug_section_names (console/line_info/debug_sections.hpp).
 SECTIONS = [".debug_info", ".debug_abbrev", ".debug_line", ".debug_aranges", ".debug_str", ".debug_line_str",
             ".debug_ranges", ".debug_rnglists", ".debug_addr", ".debug_str_offsets"]
 

@@ -7,11 +7,14 @@ whose symbol holds the code (not an inlined one).
 
 binutils 2.40 numbers the DWARF 5 file table from 1, as earlier versions do,
 so for DWARF 5 the file names come from FILE_TOOL (llvm-addr2line) when
-given, and are not compared ("*") when it is "none".
+given, and are not compared ("*") when it is "none". It cannot read a DWARF 5
+line table with 64-bit offsets at all (nor, in a PE file, the routines of
+such a program): there the lines and routines come from LINE_TOOL, and the
+lines are not compared ("*") when it is "none".
 
-Usage: expected_locations.py PROGRAM COMPILE_DIRECTORY OUTPUT [FILE_TOOL]
+Usage: expected_locations.py PROGRAM COMPILE_DIRECTORY OUTPUT [FILE_TOOL [LINE_TOOL]]
 Each output line: address, routine ("*": not compared), file ("": none; "*":
-not compared), line, and "return" or "fault".
+not compared), line ("*": not compared), and "return" or "fault".
 """
 import re
 import subprocess
@@ -86,7 +89,7 @@ def locations(tool, program, rows):
     return found
 
 
-def main(program, compile_directory, output, file_tool="addr2line"):
+def main(program, compile_directory, output, file_tool="addr2line", line_tool="addr2line"):
     rows = []  # (address, code address, kind, routine name)
     for start, end, name in routines(program):
         starts = instruction_starts(program, start, end)
@@ -96,13 +99,16 @@ def main(program, compile_directory, output, file_tool="addr2line"):
             rows.append((instruction, instruction, "fault", name))
     found = locations("addr2line", program, rows)
     files = locations(file_tool, program, rows) if file_tool not in ("addr2line", "none") else found
+    lines = locations(line_tool, program, rows) if line_tool not in ("addr2line", "none") else found
     prefix = compile_directory.rstrip("/") + "/"
     with open(output, "w", encoding="utf-8") as out:
-        for (address, _, kind, name), (function, _, line), (_, file, _) in zip(rows, found, files):
+        for (address, _, kind, name), (_, file, _), (function, _, line) in zip(rows, files, lines):
             if file.startswith(prefix):
                 file = file[len(prefix):]
             if file_tool == "none":
                 file = "*"
+            if line_tool == "none":
+                line = "*"
             routine = unqualified(name) if function == name else "*"
             out.write(f"{address:x}\t{routine}\t{file}\t{line}\t{kind}\n")
 

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/line_info/dwarf_constants.hpp"
+
 namespace console::testing {
 
 class Bytes {
@@ -56,12 +58,15 @@ class Bytes {
 
 // Line-program operations.
 namespace line_op {
-inline Bytes set_address(std::uint64_t address) { return Bytes().u8(0).uleb(9).u8(2).u64(address); }
-inline Bytes end_sequence() { return Bytes().u8(0).uleb(1).u8(1); }
-inline Bytes advance_pc(std::uint64_t delta) { return Bytes().u8(2).uleb(delta); }
-inline Bytes advance_line(std::int64_t delta) { return Bytes().u8(3).sleb(delta); }
-inline Bytes set_file(std::uint64_t file) { return Bytes().u8(4).uleb(file); }
-inline Bytes copy() { return Bytes().u8(1); }
+using namespace dwarf;
+inline Bytes set_address(std::uint64_t address) {
+  return Bytes().u8(line_extended).uleb(9).u8(line_set_address).u64(address);
+}
+inline Bytes end_sequence() { return Bytes().u8(line_extended).uleb(1).u8(line_end_sequence); }
+inline Bytes advance_pc(std::uint64_t delta) { return Bytes().u8(line_advance_pc).uleb(delta); }
+inline Bytes advance_line(std::int64_t delta) { return Bytes().u8(line_advance_line).sleb(delta); }
+inline Bytes set_file(std::uint64_t file) { return Bytes().u8(line_set_file).uleb(file); }
+inline Bytes copy() { return Bytes().u8(line_copy); }
 // A row at `address` with `line` (absolute), from a sequence's state.
 inline Bytes row(std::uint64_t& at, std::int64_t& line, std::uint64_t address, std::int64_t new_line) {
   Bytes ops;
@@ -72,6 +77,15 @@ inline Bytes row(std::uint64_t& at, std::int64_t& line, std::uint64_t address, s
   return ops.append(copy());
 }
 }  // namespace line_op
+
+// The standard opcodes' operand counts, for a line-table header whose
+// opcode base follows them.
+inline Bytes standard_opcode_lengths() {
+  Bytes lengths;
+  for (int operands : {0, 1, 1, 1, 1, 0, 0, 0, 1, 0, 0, 1}) lengths.u8(operands);
+  return lengths;
+}
+inline constexpr std::uint8_t opcode_base = dwarf::line_set_isa + 1;
 
 struct LineFile {
   std::string_view name;
@@ -84,8 +98,7 @@ inline Bytes line_unit(int version, std::vector<std::string_view> directories, s
   Bytes header;
   header.u8(1);                    // minimum instruction length
   if (version >= 4) header.u8(1);  // maximum operations per instruction
-  header.u8(1).u8(static_cast<std::uint8_t>(-5)).u8(line_range).u8(13);
-  for (int operands : {0, 1, 1, 1, 1, 0, 0, 0, 1, 0, 0, 1}) header.u8(operands);
+  header.u8(1).u8(static_cast<std::uint8_t>(-5)).u8(line_range).u8(opcode_base).append(standard_opcode_lengths());
   for (auto directory : directories) header.text(directory);
   header.u8(0);
   for (const auto& file : files) header.text(file.name).uleb(file.directory).uleb(0).uleb(0);
@@ -98,15 +111,15 @@ inline Bytes line_unit(int version, std::vector<std::string_view> directories, s
 inline Bytes line_unit_5(Bytes& line_str, std::vector<std::string_view> directories, std::vector<LineFile> files,
                          const Bytes& program) {
   Bytes header;
-  header.u8(1).u8(1).u8(1).u8(static_cast<std::uint8_t>(-5)).u8(14).u8(13);
-  for (int operands : {0, 1, 1, 1, 1, 0, 0, 0, 1, 0, 0, 1}) header.u8(operands);
-  header.u8(1).uleb(1).uleb(0x1f);  // path as a line string
+  header.u8(1).u8(1).u8(1).u8(static_cast<std::uint8_t>(-5)).u8(14).u8(opcode_base).append(standard_opcode_lengths());
+  header.u8(1).uleb(dwarf::line_content_path).uleb(dwarf::form_line_strp);
   header.uleb(directories.size());
   for (auto directory : directories) {
     header.u32(line_str.size());
     line_str.text(directory);
   }
-  header.u8(2).uleb(1).uleb(0x08).uleb(2).uleb(0x0f);  // path inline, directory index
+  header.u8(2).uleb(dwarf::line_content_path).uleb(dwarf::form_string);
+  header.uleb(dwarf::line_content_directory_index).uleb(dwarf::form_udata);
   header.uleb(files.size());
   for (const auto& file : files) header.text(file.name).uleb(file.directory);
   return Bytes().u16(5).u8(8).u8(0).append(header.with_length()).append(program).with_length();

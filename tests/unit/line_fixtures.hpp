@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/line_info/elf_sections.hpp"
-#include "console/line_info/pe_sections.hpp"
+#include "console/line_info/debug_image.hpp"
 #include "console/platform/fake/fake_platform.hpp"
 
 namespace console::testing {
@@ -34,8 +33,7 @@ inline std::string file_bytes(const std::string& path) {
 inline bool read_debug_sections(const std::string& bytes, DebugImage& image) {
   platform::fake::state().executable = bytes;
   const platform::Handle file = platform::open_file(platform::fake::executable_path);
-  const bool read =
-      file != platform::no_handle && (read_elf_debug_sections(file, image) || read_pe_debug_sections(file, image));
+  const bool read = file != platform::no_handle && read_debug_image(file, image);
   if (file != platform::no_handle) platform::close_file(file);
   return read;
 }
@@ -46,6 +44,7 @@ struct Expected {
   std::string routine;  // "*": not compared
   std::string file;     // empty: no line-table row; "*": not compared
   std::uint64_t line;
+  bool line_compared;
   bool fault;  // a faulting instruction, else a return address
 };
 
@@ -62,7 +61,8 @@ inline std::vector<Expected> expectations(const std::string& name) {
     std::getline(fields, line, '\t');
     std::getline(fields, kind, '\t');
     row.address = std::stoull(address, nullptr, 16);
-    row.line = std::stoull(line);
+    row.line_compared = line != "*";
+    row.line = row.line_compared ? std::stoull(line) : 0;
     row.fault = kind == "fault";
     rows.push_back(row);
   }

@@ -152,7 +152,7 @@ TEST(LineRule, DamagedFileTablesEndWithAnUnknownFile) {
   };
   const Case cases[] = {
       {"no fields", Bytes().u8(0)},
-      {"a field of no bytes", Bytes().u8(1).uleb(0x2001).uleb(0x19)},
+      {"a field of no bytes", Bytes().u8(1).uleb(0x2001).uleb(dwarf::form_flag_present)},
   };
   std::uint64_t at = 0x1000;
   std::int64_t line = 1;
@@ -164,9 +164,8 @@ TEST(LineRule, DamagedFileTablesEndWithAnUnknownFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Bytes header;
-    header.u8(1).u8(1).u8(1).u8(static_cast<std::uint8_t>(-5)).u8(14).u8(13);
-    for (int operands : {0, 1, 1, 1, 1, 0, 0, 0, 1, 0, 0, 1}) header.u8(operands);
-    header.u8(1).uleb(1).uleb(0x08).uleb(1).text("dir");
+    header.u8(1).u8(1).u8(1).u8(static_cast<std::uint8_t>(-5)).u8(14).u8(opcode_base).append(standard_opcode_lengths());
+    header.u8(1).uleb(dwarf::line_content_path).uleb(dwarf::form_string).uleb(1).text("dir");
     header.append(c.file_format).uleb(std::uint64_t{1} << 63);
     Sections s;
     s.line = Bytes().u16(5).u8(8).u8(0).append(header.with_length()).append(program).with_length();
@@ -178,52 +177,24 @@ TEST(LineRule, DamagedFileTablesEndWithAnUnknownFile) {
 // range lists, strings, addresses and the address-range index.
 Sections routine_sections() {
   Sections s;
-  enum : std::uint64_t {
-    compile_unit = 0x11,
-    subprogram = 0x2e,
-    name_space = 0x39,
-    at_name = 0x03,
-    at_low = 0x11,
-    at_high = 0x12,
-    at_declaration = 0x3c,
-    at_specification = 0x47,
-    at_ranges = 0x55,
-    at_decl_file = 0x3a,
-    at_str_offsets = 0x72,
-    at_addr_base = 0x73,
-    at_rnglists_base = 0x74,
-    form_addr = 0x01,
-    form_data1 = 0x0b,
-    form_data4 = 0x06,
-    form_data8 = 0x07,
-    form_string = 0x08,
-    form_strp = 0x0e,
-    form_ref4 = 0x13,
-    form_sec_offset = 0x17,
-    form_flag_present = 0x19,
-    form_addrx = 0x1b,
-    form_implicit = 0x21,
-    form_rnglistx = 0x23,
-    form_strx1 = 0x25,
-    form_addrx1 = 0x29,
-  };
+  using namespace dwarf;
   auto declare = [&](std::uint64_t code, std::uint64_t tag, bool children,
                      std::initializer_list<std::pair<std::uint64_t, std::uint64_t>> attributes) {
     s.abbrev.uleb(code).uleb(tag).u8(children ? 1 : 0);
     for (auto [attribute, form] : attributes) {
       s.abbrev.uleb(attribute).uleb(form);
-      if (form == form_implicit) s.abbrev.sleb(1);
+      if (form == form_implicit_const) s.abbrev.sleb(1);
     }
     s.abbrev.u8(0).u8(0);
   };
   // Version 4.
-  declare(1, compile_unit, true, {{at_name, form_string}, {at_low, form_addr}});
-  declare(2, subprogram, false, {{at_name, form_string}, {at_low, form_addr}, {at_high, form_data4}});
-  declare(3, subprogram, false, {{at_name, form_string}, {at_declaration, form_flag_present}});
-  declare(4, subprogram, false, {{at_specification, form_ref4}, {at_low, form_addr}, {at_high, form_addr}});
-  declare(5, subprogram, false, {{at_name, form_strp}, {at_ranges, form_sec_offset}});
-  declare(6, name_space, true, {{at_name, form_string}});
-  declare(300, subprogram, false, {{at_name, form_string}, {at_low, form_addr}, {at_high, form_data8}});
+  declare(1, tag_compile_unit, true, {{at_name, form_string}, {at_low_pc, form_addr}});
+  declare(2, tag_subprogram, false, {{at_name, form_string}, {at_low_pc, form_addr}, {at_high_pc, form_data4}});
+  declare(3, tag_subprogram, false, {{at_name, form_string}, {at_declaration, form_flag_present}});
+  declare(4, tag_subprogram, false, {{at_specification, form_ref4}, {at_low_pc, form_addr}, {at_high_pc, form_addr}});
+  declare(5, tag_subprogram, false, {{at_name, form_strp}, {at_ranges, form_sec_offset}});
+  declare(6, tag_namespace, true, {{at_name, form_string}});
+  declare(300, tag_subprogram, false, {{at_name, form_string}, {at_low_pc, form_addr}, {at_high_pc, form_data8}});
   s.abbrev.u8(0);
   Bytes entries;
   entries.uleb(1).text("unit.cpp").u64(0);
@@ -240,16 +211,17 @@ Sections routine_sections() {
 
   // Version 5: indexed strings and addresses, range lists.
   const std::uint64_t abbrev5 = s.abbrev.size();
-  declare(1, compile_unit, true,
+  declare(1, tag_compile_unit, true,
           {{at_name, form_strx1},
-           {at_str_offsets, form_sec_offset},
+           {at_str_offsets_base, form_sec_offset},
            {at_addr_base, form_sec_offset},
            {at_rnglists_base, form_sec_offset},
-           {at_low, form_addrx}});
-  declare(2, subprogram, false,
-          {{at_name, form_strx1}, {at_low, form_addrx1}, {at_high, form_data1}, {at_decl_file, form_implicit}});
-  declare(3, subprogram, false, {{at_name, form_string}, {at_ranges, form_sec_offset}});
-  declare(4, subprogram, false, {{at_name, form_string}, {at_ranges, form_rnglistx}});
+           {at_low_pc, form_addrx}});
+  declare(
+      2, tag_subprogram, false,
+      {{at_name, form_strx1}, {at_low_pc, form_addrx1}, {at_high_pc, form_data1}, {at_decl_file, form_implicit_const}});
+  declare(3, tag_subprogram, false, {{at_name, form_string}, {at_ranges, form_sec_offset}});
+  declare(4, tag_subprogram, false, {{at_name, form_string}, {at_ranges, form_rnglistx}});
   s.abbrev.u8(0);
   const std::uint64_t unit5_name = s.str.size();
   s.str.text("unit5.cpp");
@@ -260,9 +232,10 @@ Sections routine_sections() {
   Bytes lists;
   lists.u32(0);  // offset of list B from the base, patched below
   const std::uint64_t list_a = 12 + lists.size();
-  lists.u8(5).u64(0x9000).u8(4).uleb(0x10).uleb(0x20).u8(7).u64(0xA000).uleb(0x10).u8(0);
+  lists.u8(range_base_address).u64(0x9000).u8(range_offset_pair).uleb(0x10).uleb(0x20);
+  lists.u8(range_start_length).u64(0xA000).uleb(0x10).u8(range_end_of_list);
   const std::uint64_t list_b = lists.size();
-  lists.u8(6).u64(0xB000).u64(0xB010).u8(0);
+  lists.u8(range_start_end).u64(0xB000).u64(0xB010).u8(range_end_of_list);
   lists.raw()[0] = static_cast<std::byte>(list_b);
   s.rnglists.append(Bytes().u16(5).u8(8).u8(0).u32(1).append(lists).with_length());
   Bytes entries5;
@@ -272,7 +245,7 @@ Sections routine_sections() {
   entries5.uleb(4).text("eta").uleb(0);
   entries5.u8(0);
   const std::uint64_t unit5 = s.info.size();
-  s.info.append(Bytes().u16(5).u8(1).u8(8).u32(abbrev5).append(entries5).with_length());
+  s.info.append(Bytes().u16(5).u8(unit_compile).u8(8).u32(abbrev5).append(entries5).with_length());
 
   // The address-range index names both units, but not delta's range.
   auto set = [&](std::uint64_t unit, std::initializer_list<std::pair<std::uint64_t, std::uint64_t>> ranges) {
@@ -331,6 +304,122 @@ TEST(RoutineRule, DamagedEntriesKnowNothing) {
     c.damage(s);
     EXPECT_EQ(look_up_location(s.view(), 0x1001).routine, "");
   }
+}
+
+// Version 4 units of routines and variables, each routine with a name and
+// [low, low + size); the address-range index names the units given to it.
+struct RoutineUnits {
+  Sections s;
+  struct Routine {
+    std::string_view name;  // empty: none
+    std::uint64_t low, size;
+  };
+
+  RoutineUnits() {
+    using namespace dwarf;
+    // 1: the unit; 2: a routine; 3: a routine without a name; 4: a variable
+    // with the values `value_form` gives it.
+    s.abbrev.uleb(1).uleb(tag_compile_unit).u8(1).uleb(at_name).uleb(form_string).u8(0).u8(0);
+    s.abbrev.uleb(2).uleb(tag_subprogram).u8(0).uleb(at_name).uleb(form_string);
+    s.abbrev.uleb(at_low_pc).uleb(form_addr).uleb(at_high_pc).uleb(form_data4).u8(0).u8(0);
+    s.abbrev.uleb(3).uleb(tag_subprogram).u8(0).uleb(at_low_pc).uleb(form_addr).uleb(at_high_pc).uleb(form_data4);
+    s.abbrev.u8(0).u8(0);
+    s.line = line_unit(2, {}, {}, Bytes());
+  }
+  // Declares the variable's values: data4, one of `form`, data2.
+  void value_form(std::uint64_t form) {
+    using namespace dwarf;
+    s.abbrev.uleb(4).uleb(tag_variable).u8(0).uleb(at_name).uleb(form_data4).uleb(at_decl_file).uleb(form);
+    s.abbrev.uleb(at_declaration).uleb(form_data2).u8(0).u8(0);
+  }
+  // A unit of `routines`, after a variable whose value of `form` is `value`
+  // when one is given; returns its offset.
+  std::uint64_t unit(std::initializer_list<Routine> routines, const Bytes* value = nullptr) {
+    const std::uint64_t offset = s.info.size();
+    Bytes entries;
+    entries.uleb(1).text("u.cpp");
+    if (value != nullptr) entries.uleb(4).u32(7).append(*value).u16(9);
+    for (const Routine& routine : routines) {
+      if (routine.name.empty()) {
+        entries.uleb(3);
+      } else {
+        entries.uleb(2).text(routine.name);
+      }
+      entries.u64(routine.low).u32(routine.size);
+    }
+    s.info.append(Bytes().u16(4).u32(0).u8(8).append(entries.u8(0)).with_length());
+    return offset;
+  }
+  void index(std::uint64_t unit, std::uint64_t start, std::uint64_t length) {
+    s.aranges.append(Bytes().u16(2).u32(unit).u8(8).u8(0).u32(0).u64(start).u64(length).u64(0).u64(0).with_length());
+  }
+};
+
+TEST(RoutineRule, EntriesWithValuesOfEverySizeArePassedOver) {
+  using namespace dwarf;
+  struct Case {
+    const char* what;
+    std::uint64_t form;
+    Bytes value;
+    const char* routine;
+  };
+  Bytes long_block = Bytes().uleb(130);
+  for (int i = 0; i < 130; ++i) long_block.u8(0x55);
+  const Case cases[] = {
+      {"string", form_string, Bytes().text("counter"), "first"},
+      {"block1", form_block1, Bytes().u8(3).u8(0x91).u8(0x7c).u8(0x06), "first"},
+      {"block", form_block, long_block, "first"},
+      {"exprloc", form_exprloc, Bytes().uleb(2).u8(0x91).u8(0x68), "first"},
+      {"udata", form_udata, Bytes().uleb(std::uint64_t{1} << 40), "first"},
+      {"sdata", form_sdata, Bytes().sleb(-300), "first"},
+      {"ref_udata", form_ref_udata, Bytes().uleb(200), "first"},
+      {"strx", form_strx, Bytes().uleb(129), "first"},
+      {"data16", form_data16, Bytes().u64(1).u64(2), "first"},
+      {"flag_present", form_flag_present, Bytes(), "first"},
+      // A length beyond the unit's end: the routine after it is not reached.
+      {"block1 beyond the end", form_block1, Bytes().u8(0xFF), ""},
+      {"exprloc beyond the end", form_exprloc, Bytes().uleb(1000), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RoutineUnits units;
+    units.value_form(c.form);
+    units.index(units.unit({{"first", 0x1000, 0x10}}, &c.value), 0x1000, 0x10);
+    EXPECT_EQ(look_up_location(units.s.view(), 0x1008).routine, c.routine);
+  }
+}
+
+TEST(RoutineRule, TheFirstRoutineThatHoldsTheCodeCounts) {
+  struct Case {
+    std::uint64_t address;
+    const char* routine;
+  };
+  RoutineUnits units;
+  // Ranges that overlap, in the index's unit: the first entry counts, not
+  // the range that begins last.
+  units.index(units.unit({{"outer", 0x2000, 0x100}, {"inner", 0x2004, 0x10}, {"after", 0x2100, 0x10}}), 0x2000, 0x200);
+  units.index(units.unit({{"short", 0x3004, 0x10}, {"long", 0x3000, 0x100}}), 0x3000, 0x100);
+  // Outside the index: every unit in turn, past one whose routine has no name.
+  units.unit({{"", 0x7000, 0x10}});
+  units.unit({{"named", 0x7004, 0x10}});
+  const Case cases[] = {
+      {0x2008, "outer"}, {0x2101, "after"}, {0x3008, "short"}, {0x3020, "long"},
+      {0x7002, ""},      {0x7008, "named"}, {0x8000, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    EXPECT_EQ(look_up_location(units.s.view(), c.address).routine, c.routine);
+  }
+}
+
+TEST(RoutineRule, OutsideTheIndexDamageInAnEarlierUnitEndsTheSearch) {
+  RoutineUnits units;
+  units.unit({{"broken", 0x7000, 0x10}});
+  units.unit({{"later", 0x8000, 0x10}});
+  units.index(0, 0x1000, 0x10);
+  EXPECT_EQ(look_up_location(units.s.view(), 0x8008).routine, "later");
+  units.s.info.raw()[18] = std::byte{0x7F};  // the first unit's routine: an unknown abbreviation
+  EXPECT_EQ(look_up_location(units.s.view(), 0x8008).routine, "");
 }
 
 TEST(LineInformation, NeedsItsFourParts) {

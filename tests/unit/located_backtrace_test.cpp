@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/errors/backtrace.hpp"
@@ -77,6 +78,48 @@ TEST_F(LocatedBacktraceTest, AnswersAreRememberedUntilCloseDown) {
   close_program_line_info();
   EXPECT_EQ(os.files_closed, 1);
   EXPECT_EQ(backtrace_line(rows[0].address).view(), address_only_line(rows[0].address).view());
+}
+
+TEST_F(LocatedBacktraceTest, TheLineInformationHoldsNoMemoryAfterCloseDown) {
+  const auto rows = use_fixture(0);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(backtrace_line(rows[0].address).view(), located(rows[0], 0));
+  EXPECT_GT(os.memory_blocks, 0);
+  close_program_line_info();
+  EXPECT_EQ(os.memory_blocks, 0);
+}
+
+TEST_F(LocatedBacktraceTest, WithoutMemoryFromTheOsTheReportIsAddressOnly) {
+  const auto rows = use_fixture(0);
+  ASSERT_EQ(rows.size(), 2u);
+  os.memory_fails = true;
+  error_address = rows[0].address;
+  caller_address = rows[1].address;
+  EXPECT_EQ(exit_status_of(raise_with_one_caller), 106);
+  ShortText error_hex;
+  append_hex(error_hex, error_address);
+  EXPECT_EQ(written(error_handle), "Runtime error 106 at $" + std::string(error_hex.view()) + "\r\n" +
+                                       std::string(address_only_line(error_address).view()) + "\r\n" +
+                                       std::string(address_only_line(caller_address).view()) +
+                                       "\r\n"
+                                       "  $0000000000002222\r\n"
+                                       "\r\n");
+}
+
+// Compressed sections are not decoded: where the same program with plain
+// sections names routine, line and file, its lines are address-only.
+TEST_F(LocatedBacktraceTest, CompressedDebuggingSectionsGiveAddressOnlyLines) {
+  if (std::string_view(LINE_FIXTURE_COMPRESSED).empty()) GTEST_SKIP() << "no fixture with compressed sections";
+  os.executable = file_bytes(fixture_program(LINE_FIXTURE_COMPRESSED));
+  int compared = 0;
+  for (const Expected& row : expectations("line_fixture_dwarf4_O2")) {
+    if (row.routine == "*" || row.file.empty()) continue;
+    SCOPED_TRACE(row.address);
+    EXPECT_EQ(backtrace_line(row.address).view(), address_only_line(row.address).view());
+    ++compared;
+  }
+  EXPECT_GT(compared, 0);
+  EXPECT_EQ(os.files_opened, 1);
 }
 
 TEST_F(LocatedBacktraceTest, AddressesOutsideTheProgramAreNotLookedUp) {

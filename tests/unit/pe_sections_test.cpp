@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/line_info/debug_image.hpp"
 #include "console/platform/fake/fake_platform.hpp"
 
 namespace console::testing {
@@ -56,7 +57,8 @@ bool read_sections(const std::string& bytes, DebugImage& image) {
   platform::fake::reset();
   platform::fake::state().executable = bytes;
   const platform::Handle file = platform::open_file(platform::fake::executable_path);
-  const bool read = read_pe_debug_sections(file, image);
+  SectionPlaces places;
+  const bool read = find_pe_debug_sections(file, places) && read_sections_at(file, places, image);
   platform::close_file(file);
   return read;
 }

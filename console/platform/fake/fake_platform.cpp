@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace console::platform {
 
@@ -130,6 +131,20 @@ bool read_file(Handle file, std::uint64_t offset, std::byte* buffer, std::size_t
 
 void close_file(Handle file) {
   if (file == executable_handle) ++state().files_closed;
+}
+
+// From the heap here, so that the sanitizers check every access to a block.
+std::byte* map_memory(std::size_t size) {
+  if (size == 0 || state().memory_fails) return nullptr;
+  std::byte* block = new (std::nothrow) std::byte[size]();
+  if (block != nullptr) ++state().memory_blocks;
+  return block;
+}
+
+void unmap_memory(std::byte* block, std::size_t) {
+  if (block == nullptr) return;
+  --state().memory_blocks;
+  delete[] block;
 }
 
 void install_fault_handler(FaultHandler handler) { state().fault_handler = handler; }
