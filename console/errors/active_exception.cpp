@@ -1,5 +1,12 @@
 #include "console/errors/active_exception.hpp"
 
+#include <cxxabi.h>
+
+#include <exception>
+#include <new>
+#include <typeinfo>
+#include <utility>
+
 #include "console/platform/platform.hpp"
 
 namespace console {
@@ -10,6 +17,11 @@ thread_local ActiveException active;
 thread_local bool handling = false;  // between begin_active_exception and the raise
 thread_local bool raised = false;
 thread_local bool reporting = false;
+// The thrown carrier of the next raise, made beforehand: a raise from a fault
+// handler takes no memory.
+thread_local void* spare_carrier = nullptr;
+
+void* make_carrier() { return new (abi::__cxa_allocate_exception(sizeof(Unwinding))) Unwinding{}; }
 
 struct Recording {
   ActiveException& exception;
@@ -28,9 +40,14 @@ bool record_caller(void* data, const platform::StackFrame& frame) {
 }  // namespace
 
 void reset_active_exception() {
+  active = {};
   handling = false;
   raised = false;
   reporting = false;
+  if (spare_carrier == nullptr) spare_carrier = make_carrier();
+  // The C++ run-time's record of the thread's exceptions, which it makes at
+  // its first use (on the heap, where thread-local storage is emulated).
+  [[maybe_unused]] const volatile int carried = std::uncaught_exceptions();
 }
 
 ActiveException& begin_active_exception(std::int32_t exit_status) {
@@ -44,7 +61,8 @@ ActiveException& begin_active_exception(std::int32_t exit_status) {
 void raise_active_exception() {
   handling = false;
   raised = true;
-  throw Unwinding{};
+  void* carrier = spare_carrier != nullptr ? std::exchange(spare_carrier, nullptr) : make_carrier();
+  abi::__cxa_throw(carrier, const_cast<std::type_info*>(&typeid(Unwinding)), nullptr);
 }
 
 bool active_exception_raised() { return raised; }

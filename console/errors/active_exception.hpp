@@ -26,7 +26,8 @@ struct ActiveException {
 // routines on the way run their clean-up actions.
 struct Unwinding {};
 
-// No exception is active, carried or reported.
+// No exception is active, carried or reported; the carrier of the next raise
+// is made.
 void reset_active_exception();
 
 // The thread's active exception, cleared but for its exit status, to be

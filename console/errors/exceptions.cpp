@@ -2,7 +2,6 @@
 
 #include <forward_list>
 #include <string_view>
-#include <utility>
 
 #include "console/errors/faults.hpp"
 #include "console/errors/report.hpp"
@@ -79,17 +78,26 @@ constexpr std::int32_t exception_exit_status = 217;
 constexpr std::string_view unknown_error_prefix = "Unknown Run-Time error : ";
 constexpr std::string_view external_exception_prefix = "External exception ";
 
-// Every object the conversion makes: none is released before the process ends.
+// Every object the conversion makes for a checked run-time error: none is
+// released before the process ends.
 std::forward_list<ExceptionObject> made_objects;
 ExceptionObject* out_of_memory = nullptr;
 ExceptionObject* invalid_pointer = nullptr;
+// The object of a fault, filled in place: a fault may strike while the heap
+// is in use, so its handler takes no memory. A run converts at most one fault.
+ExceptionObject fault_object;
 
-ExceptionObject* make_object(std::string_view class_name, std::string message, std::int32_t code = 0) {
-  ExceptionObject& object = made_objects.emplace_front();
+ExceptionObject& fill(ExceptionObject& object, std::string_view class_name, std::string_view message,
+                      std::int32_t code = 0) {
+  object = {};
   object.class_name += class_name;
-  object.message = std::move(message);
+  object.message = message;
   object.code = code;
-  return &object;
+  return object;
+}
+
+ExceptionObject* make_object(std::string_view class_name, std::string_view message, std::int32_t code = 0) {
+  return &fill(made_objects.emplace_front(), class_name, message, code);
 }
 
 const ConversionRow* conversion_row(std::int32_t code) {
@@ -99,12 +107,14 @@ const ConversionRow* conversion_row(std::int32_t code) {
 }
 
 // The code in decimal with at least three digits.
-std::string three_digits(std::int32_t code) {
+ShortText three_digits(std::int32_t code) {
   const std::int64_t value = code;
   const NumberText magnitude = decimal(value < 0 ? -value : value);
-  std::string digits = value < 0 ? "-" : "";
-  if (magnitude.length < 3) digits.append(3 - magnitude.length, '0');
-  return digits += magnitude.view();
+  ShortText digits;
+  if (value < 0) digits += '-';
+  for (std::size_t length = magnitude.length; length < 3; ++length) digits += '0';
+  digits += magnitude.view();
+  return digits;
 }
 
 [[noreturn]] void raise_object(const ExceptionObject* object, std::uintptr_t address, std::uintptr_t frame) {
@@ -133,17 +143,20 @@ void install_exception_conversion() {
 ExceptionObject* exception_for_runtime_error(std::int32_t code) {
   if (code == 1 || code == 203) return out_of_memory;
   if (code == 204) return invalid_pointer;
-  if (const ConversionRow* row = conversion_row(code)) return make_object(row->class_name, std::string(row->message));
+  if (const ConversionRow* row = conversion_row(code)) return make_object(row->class_name, row->message);
   pending_error_code = 0;
   for (const InOutMessage& row : in_out_messages)
-    if (row.code == code) return make_object(in_out_class, std::string(row.message), code);
-  return make_object(in_out_class, std::string(unknown_error_prefix) + three_digits(code), code);
+    if (row.code == code) return make_object(in_out_class, row.message, code);
+  ExceptionObject* object = make_object(in_out_class, unknown_error_prefix, code);
+  object->message += three_digits(code).view();
+  return object;
 }
 
 const ExceptionObject* exception_for_fault(std::int32_t code, std::uint32_t os_code) {
-  if (const ConversionRow* row = conversion_row(code)) return make_object(row->class_name, std::string(row->message));
-  return make_object("EExternalException",
-                     std::string(external_exception_prefix) + std::string(hexadecimal(os_code).view()));
+  if (const ConversionRow* row = conversion_row(code)) return &fill(fault_object, row->class_name, row->message);
+  fill(fault_object, "EExternalException", external_exception_prefix);
+  fault_object.message += hexadecimal(os_code).view();
+  return &fault_object;
 }
 
 [[gnu::noinline]] void raise_exception(ExceptionObject* object) {

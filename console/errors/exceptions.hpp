@@ -20,7 +20,8 @@ void install_exception_conversion();
 ExceptionObject* exception_for_runtime_error(std::int32_t code);
 
 // The object for a classified fault, from the conversion table or else an
-// "EExternalException" naming the OS's code for the fault.
+// "EExternalException" naming the OS's code for the fault. It takes no
+// memory: each call fills the same object again.
 const ExceptionObject* exception_for_fault(std::int32_t code, std::uint32_t os_code);
 
 // Raises `object` as a run-time exception attributed to the caller's return

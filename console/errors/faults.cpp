@@ -29,8 +29,9 @@ void on_terminate() {
 
 void install_fault_handling() {
   reset_active_exception();
-  platform::install_fault_handler(handle_fault);
+  // First, for a fault that strikes before the start-up wrapper's catch.
   if (std::get_terminate() != on_terminate) previous_terminate = std::set_terminate(on_terminate);
+  platform::install_fault_handler(handle_fault);
 }
 
 void handle_fault(const platform::Fault& fault) {

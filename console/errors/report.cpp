@@ -35,7 +35,7 @@ void write_exception_report(TextStream& stream, const ExceptionObject& object, c
   write_line(stream, address);
   write_text(0, stream, object.class_name);
   write_text(0, stream, ": ");
-  write_line(stream, ConstantText(object.message));
+  write_line(stream, object.message);
   write_trace(stream, trace);
 }
 

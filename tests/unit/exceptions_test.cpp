@@ -61,7 +61,7 @@ TEST_F(ExceptionTest, RunTimeErrorCodesBecomeObjects) {
     const ExceptionObject* object = exception_for_runtime_error(c.code);
     ASSERT_NE(object, nullptr) << c.code;
     EXPECT_EQ(object->class_name.view(), c.class_name) << c.code;
-    EXPECT_EQ(object->message, c.message) << c.code;
+    EXPECT_EQ(object->message.view(), c.message) << c.code;
     EXPECT_EQ(object->code, c.object_code) << c.code;
   }
 }
@@ -106,7 +106,7 @@ TEST_F(ExceptionTest, FaultsBecomeObjectsOfTheTableOrExternalExceptions) {
   for (const auto& c : cases) {
     const ExceptionObject* object = exception_for_fault(c.code, c.os_code);
     EXPECT_EQ(object->class_name.view(), c.class_name) << c.code;
-    EXPECT_EQ(object->message, c.message) << c.code;
+    EXPECT_EQ(object->message.view(), c.message) << c.code;
     EXPECT_EQ(object->code, 0) << c.code;
   }
 }

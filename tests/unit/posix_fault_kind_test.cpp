@@ -37,7 +37,7 @@ TEST(PosixFaultKind, FromSignalAndCode) {
       {"float invalid", {SIGFPE, FPE_FLTINV, 0, stack_pointer, stack_top, nullptr}, FaultKind::float_invalid_operation},
       {"subscript range", {SIGFPE, FPE_FLTSUB, 0, stack_pointer, stack_top, nullptr}, FaultKind::array_bounds_exceeded},
       {"float, unnamed", {SIGFPE, 14, 0, stack_pointer, stack_top, nullptr}, FaultKind::float_unnamed},
-      {"float, sent by a process", {SIGFPE, SI_USER, 0, stack_pointer, stack_top, nullptr}, FaultKind::float_unnamed},
+      {"float, sent by a process", {SIGFPE, SI_USER, 0, stack_pointer, stack_top, nullptr}, FaultKind::other},
       {"null pointer", {SIGSEGV, SEGV_MAPERR, 0, stack_pointer, stack_top, nullptr}, FaultKind::access_violation},
       {"read-only page",
        {SIGSEGV, SEGV_ACCERR, 0x601000, stack_pointer, stack_top, nullptr},

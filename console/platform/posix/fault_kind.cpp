@@ -1,6 +1,6 @@
 // Fault signals to fault kinds. The kernel's own reports (si_code > 0) name
 // the fault; a signal sent by a process (si_code <= 0) is no hardware fault
-// and classifies as "other", except SIGFPE, which the SSE flags then decide.
+// and classifies as "other", whatever the floating-point flags hold.
 #include "console/platform/posix/fault_kind.hpp"
 
 #include <signal.h>
@@ -93,7 +93,7 @@ bool is_privileged_instruction(const std::uint8_t* bytes) {
 }
 
 FaultKind fault_kind(const FaultSignal& fault) {
-  if (fault.code <= 0 && fault.signal != SIGFPE) return FaultKind::other;
+  if (fault.code <= 0) return FaultKind::other;
   for (const CodeRow& row : code_rows)
     if (row.signal == fault.signal && row.code == fault.code) return row.kind;
   if (fault.signal == SIGSEGV) {

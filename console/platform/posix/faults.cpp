@@ -1,5 +1,6 @@
 // Hardware faults on Linux: the four fault signals, taken on an alternate
 // signal stack, become faults for the run-time's handler.
+#include <pthread.h>
 #include <signal.h>
 #include <ucontext.h>
 
@@ -18,6 +19,8 @@ FaultHandler fault_handler = nullptr;
 // Room for the handler, the unwinder and the report, also with sanitizers.
 constexpr std::size_t alternate_stack_size = 256 * 1024;
 alignas(64) std::byte alternate_stack[alternate_stack_size];
+
+bool stop_at_once(void*, const StackFrame&) { return false; }
 
 void on_fault_signal(int signal, siginfo_t* info, void* context) {
   const mcontext_t& machine = static_cast<ucontext_t*>(context)->uc_mcontext;
@@ -45,7 +48,22 @@ void install_fault_handler(FaultHandler handler) {
   // The handler leaves by throwing, so the signal must not stay blocked.
   action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
   sigemptyset(&action.sa_mask);
-  for (const int signal : {SIGFPE, SIGSEGV, SIGBUS, SIGILL}) sigaction(signal, &action, nullptr);
+  sigset_t fault_signals;
+  sigemptyset(&fault_signals);
+  for (const int signal : {SIGFPE, SIGSEGV, SIGBUS, SIGILL}) {
+    sigaction(signal, &action, nullptr);
+    sigaddset(&fault_signals, signal);
+  }
+  // The unwinder prepares its tables at its first use, on the heap and under
+  // a lock of its own: used once now, it takes no memory when a fault is
+  // walked or carried. The fault signals wait meanwhile, so that none finds
+  // the lock taken.
+  pthread_sigmask(SIG_BLOCK, &fault_signals, nullptr);
+  walk_stack(0, stop_at_once, nullptr);
+  // Also unblocked when the parent left them blocked: a blocked sent signal
+  // would never arrive, and the kernel ends the process at once for a fault
+  // it cannot deliver.
+  pthread_sigmask(SIG_UNBLOCK, &fault_signals, nullptr);
 }
 
 }  // namespace console::platform

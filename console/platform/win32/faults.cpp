@@ -54,6 +54,10 @@ thread_local CONTEXT fault_context;
 
 void install_fault_handler(FaultHandler handler) {
   fault_handler = handler;
+  // The thread's fault records are made now: the compiler's run-time makes a
+  // thread-local variable at its first use, on the heap.
+  pending_fault = {};
+  win32::fault_context = {};
   ULONG room = stack_overflow_room;
   SetThreadStackGuarantee(&room);
 }
