@@ -28,10 +28,25 @@ target_compile_options(console_line_information INTERFACE -g -gdwarf-2 -fno-opti
 
 # Linked statically, at a fixed address: a short run then costs little more
 # than a static C program's, with no shared libraries to load and nothing to
-# relocate.
+# relocate. The C++ unwinder finds each code address's unwind entry through
+# the binary-search table that --eh-frame-hdr makes, as in a dynamically
+# linked program, not through a table registered at start-up, which it would
+# sort on the heap at its first use: a fault's report then takes no memory,
+# and start-up does nothing for it. The start file of static programs
+# (crtbeginT.o) is the one that registers that table; the build tree keeps
+# the start file of other programs under its name, first in the linker's
+# search.
 add_library(console_program_linking INTERFACE)
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CONSOLE_SANITIZE AND NOT CONSOLE_FUZZ)
-  target_link_options(console_program_linking INTERFACE -static)
+  set(start_files ${CMAKE_BINARY_DIR}/static-start-files)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=crtbegin.o
+    OUTPUT_VARIABLE unregistered_start OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT EXISTS ${unregistered_start})
+    message(FATAL_ERROR "the compiler has no crtbegin.o")
+  endif()
+  file(MAKE_DIRECTORY ${start_files})
+  configure_file(${unregistered_start} ${start_files}/crtbeginT.o COPYONLY)
+  target_link_options(console_program_linking INTERFACE -static -B${start_files}/ -Wl,--eh-frame-hdr)
 endif()
 
 # console_program(<name> [SOURCE <file>] [LIBRARIES <libraries>...]): the

@@ -20,8 +20,6 @@ FaultHandler fault_handler = nullptr;
 constexpr std::size_t alternate_stack_size = 256 * 1024;
 alignas(64) std::byte alternate_stack[alternate_stack_size];
 
-bool stop_at_once(void*, const StackFrame&) { return false; }
-
 void on_fault_signal(int signal, siginfo_t* info, void* context) {
   const mcontext_t& machine = static_cast<ucontext_t*>(context)->uc_mcontext;
   const auto instruction = static_cast<std::uintptr_t>(machine.gregs[REG_RIP]);
@@ -54,12 +52,6 @@ void install_fault_handler(FaultHandler handler) {
     sigaction(signal, &action, nullptr);
     sigaddset(&fault_signals, signal);
   }
-  // The unwinder prepares its tables at its first use, on the heap and under
-  // a lock of its own: used once now, it takes no memory when a fault is
-  // walked or carried. The fault signals wait meanwhile, so that none finds
-  // the lock taken.
-  pthread_sigmask(SIG_BLOCK, &fault_signals, nullptr);
-  walk_stack(0, stop_at_once, nullptr);
   // Also unblocked when the parent left them blocked: a blocked sent signal
   // would never arrive, and the kernel ends the process at once for a fault
   // it cannot deliver.
