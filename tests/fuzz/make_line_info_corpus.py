@@ -26,16 +26,19 @@ def sections(data):
 
 
 def addresses(aranges):
-    """A few addresses from the first set of the address-range index."""
+    """A few addresses from the first set of the address-range index (32-bit or
+    64-bit DWARF)."""
     picked = []
-    if len(aranges) >= 16:
-        at = 16
-        while at + 16 <= len(aranges) and len(picked) < 8:
-            start, length = struct.unpack_from("<QQ", aranges, at)
-            if start == 0 and length == 0:
-                break
-            picked += [start + 1, start + length // 2, start + length]
-            at += 16
+    if len(aranges) < 16:
+        return picked
+    header = 24 if struct.unpack_from("<I", aranges, 0)[0] == 0xFFFFFFFF else 12
+    at = (header + 15) // 16 * 16  # the tuples start at a multiple of twice the address size
+    while at + 16 <= len(aranges) and len(picked) < 8:
+        start, length = struct.unpack_from("<QQ", aranges, at)
+        if start == 0 and length == 0:
+            break
+        picked += [(start + 1) % 2**64, (start + length // 2) % 2**64, (start + length) % 2**64]
+        at += 16
     return picked[:8]
 
 
