@@ -182,9 +182,13 @@ std::int64_t divisor_scan_avx2(std::int32_t n, std::int64_t first, std::int64_t 
 // each number to the next, and is 0 exactly at a multiple (where it would
 // wrap to |m| - 1).
 
+// For x in the 32-bit range, in 32-bit divisions, which take far less time
+// than 64-bit ones: -x = 2^31 - (x + 2^31), where x + 2^31 fits 32 unsigned
+// bits.
 std::uint32_t distance_to_multiple(std::int64_t x, std::uint32_t divisor) {
-  const std::int64_t remainder = -x % divisor;
-  return static_cast<std::uint32_t>(remainder < 0 ? remainder + divisor : remainder);
+  const std::uint32_t half = 0x80000000u % divisor;
+  const std::uint32_t shifted = static_cast<std::uint32_t>(x + 0x80000000LL) % divisor;
+  return half >= shifted ? half - shifted : half + (divisor - shifted);
 }
 
 std::int64_t multiple_scan(std::uint32_t divisor, std::int64_t first, std::int64_t end) {
