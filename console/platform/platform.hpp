@@ -13,8 +13,9 @@ namespace console::platform {
 using Handle = std::intptr_t;
 inline constexpr Handle no_handle = -1;
 
-// Marks the process as a console program: a write to a closed pipe fails
-// with an error instead of ending the process.
+// Marks the process as a console program: a write to a closed pipe or
+// beyond the file-size limit fails with an error instead of ending the
+// process, and a standard handle closed at start-up stays closed.
 void mark_console_program();
 
 // The standard handles, selected as the console API numbers them.
