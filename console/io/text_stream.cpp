@@ -26,14 +26,17 @@ bool is_standard_handle(platform::Handle handle) {
   return std::find(std::begin(standard_handles), std::end(standard_handles), handle) != std::end(standard_handles);
 }
 
+// The bytes leave the buffer before the request is made: a fault raised as
+// the request returns (a signal sent by another process) must not find them
+// waiting, or the exit flush would write them a second time.
 void transfer_to_os(TextStream& stream) {
   if (stream.position == 0) return;
   const auto asked = static_cast<std::uint32_t>(stream.position);
+  stream.position = 0;
   const platform::Transfer result = platform::write(stream.handle, stream.buffer, asked);
   std::uint32_t count = result.ok ? result.count : 0;
   if (result.ok && count < asked && platform::counts_characters(stream.handle)) count = asked;
   if (count != asked) pending_error_code = error_code::disk_full;
-  stream.position = 0;
 }
 
 void open_stream(TextStream& stream, platform::Handle handle, StreamMode mode, StreamOperation refill) {

@@ -131,6 +131,16 @@ TEST_F(TextStreamTest, ShortWriteOnACharacterCountingConsoleIsComplete) {
   }
 }
 
+TEST_F(TextStreamTest, BytesHandedToTheOsAreNotWrittenAgainAfterAFaultAtTheRequest) {
+  TextStream& out = standard_output();
+  os.write_outcomes = {{-1, 0, true}};
+  write_text(0, out, "n = ");
+  EXPECT_THROW(end_write(out), platform::fake::Interrupted);
+  flush_standard_streams();  // the exit flush after the fault's report
+  EXPECT_EQ(written(output_handle), "n = ");
+  EXPECT_EQ(write_sizes(), (std::vector<std::size_t>{4}));
+}
+
 TEST_F(TextStreamTest, FailedTransferDropsTheBytesAndSets101) {
   TextStream& out = standard_output();
   os.write_outcomes = {{-1, 6}};

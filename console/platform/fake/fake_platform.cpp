@@ -60,6 +60,7 @@ Transfer write(Handle handle, const std::byte* bytes, std::uint32_t size) {
   const auto taken =
       outcome.count < 0 ? size : std::min<std::uint32_t>(size, static_cast<std::uint32_t>(outcome.count));
   state().writes.push_back({handle, std::string(reinterpret_cast<const char*>(bytes), taken)});
+  if (outcome.interrupted) throw fake::Interrupted{};
   return {true, taken, 0};
 }
 

@@ -21,10 +21,14 @@ struct WriteCall {
 
 // How the next write request ends: `count` bytes taken (all when negative),
 // or a failure with a Windows error number.
+// `interrupted`: the bytes are taken, then Interrupted is thrown, as a fault
+// carrier thrown from a signal that arrives as the request returns.
 struct WriteOutcome {
   long count = -1;
   std::uint32_t error = 0;
+  bool interrupted = false;
 };
+struct Interrupted {};
 
 // One scripted read request: the bytes it delivers, or a failure.
 struct ReadOutcome {
