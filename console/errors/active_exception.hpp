@@ -12,6 +12,10 @@ namespace console {
 
 inline constexpr std::size_t max_recorded_callers = 16;
 
+// The exit status of a run whose exception object reaches the start-up
+// wrapper.
+inline constexpr std::int32_t exception_exit_status = 217;
+
 struct ActiveException {
   const ExceptionObject* object = nullptr;  // none: a fault in a program without the exception conversion
   std::uintptr_t address = 0;               // the faulting instruction, or the error address

@@ -74,7 +74,6 @@ constexpr InOutMessage in_out_messages[] = {
     {106, "Invalid input"},
 };
 
-constexpr std::int32_t exception_exit_status = 217;
 constexpr std::string_view unknown_error_prefix = "Unknown Run-Time error : ";
 constexpr std::string_view external_exception_prefix = "External exception ";
 

@@ -11,8 +11,6 @@ namespace console {
 
 namespace {
 
-constexpr std::int32_t exception_exit_status = 217;
-
 FaultConversion fault_conversion = nullptr;
 ExceptionReport exception_report = nullptr;
 std::terminate_handler previous_terminate = nullptr;

@@ -52,7 +52,7 @@ void install_fault_handler(FaultHandler handler) {
     sigaction(signal, &action, nullptr);
     sigaddset(&fault_signals, signal);
   }
-  // Also unblocked when the parent left them blocked: a blocked sent signal
+  // Unblocked, where the parent left them blocked: a blocked sent signal
   // would never arrive, and the kernel ends the process at once for a fault
   // it cannot deliver.
   pthread_sigmask(SIG_UNBLOCK, &fault_signals, nullptr);
