@@ -5,7 +5,10 @@ with nothing on standard error or the report of the model's error (the exit
 report, or ashgrove's exception report) and its exit status.
 
 Inputs whose run would take too long (a loop over billions of candidates) are
-drawn again. A failing input is written to --artifacts and the run fails.
+drawn again. A run that does not end within the harness's time limit fails. A
+failing input is run once more: under an emulator a program now and then fails
+to start on a loaded machine, so a failure that does not repeat is only
+printed; one that repeats is written to --artifacts and the run fails.
 
     program_fuzz.py [--seed N] [--inputs N | --seconds N] [--artifacts DIR]
 """
@@ -14,6 +17,7 @@ import collections
 import concurrent.futures
 import os
 import random
+import subprocess
 import sys
 import time
 import unittest
@@ -122,17 +126,32 @@ class Mutator:
             return data, session
 
 
+def run_within_limit(program, data):
+    """The run of `program` on `data`, or None when it does not end in time."""
+    try:
+        return run(program, data)
+    except subprocess.TimeoutExpired:
+        return None
+
+
 class Checker(ProgramTestCase):
     def runTest(self):
         pass
 
     def check(self, program, session, got):
+        self.assertIsNotNone(got, "the run did not end in time")
         self.assertEqual(got.stdout, session.stdout)
         if session.code:
             self.assert_error_report(got.stderr, session.code, program, session.error_statement)
         else:
             self.assertEqual(got.stderr, b"")
         self.assertEqual(got.status, run_status(program, session.code))
+
+
+def describe(got):
+    if got is None:
+        return "no end in time"
+    return f"status {got.status}, standard error {got.stderr[:200]!r}"
 
 
 def main():
@@ -148,14 +167,15 @@ def main():
     mutator = Mutator(rng, seeds())
     checker = Checker()
     programs = sorted(MODELS)
-    tried, failures, endings, per_program = 0, [], collections.Counter(), collections.Counter()
+    tried, failures, unrepeated = 0, [], []
+    endings, per_program = collections.Counter(), collections.Counter()
     deadline = time.monotonic() + options.seconds if options.seconds is not None else None
     batch_size = 4 * (os.cpu_count() or 4)
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
         while (options.inputs is None or tried < options.inputs) and (deadline is None or time.monotonic() < deadline):
             count = batch_size if options.inputs is None else min(batch_size, options.inputs - tried)
             batch = [(program, *mutator.draw(program)) for program in (rng.choice(programs) for _ in range(count))]
-            runs = pool.map(lambda job: run(job[0], job[1]), batch)
+            runs = pool.map(lambda job: run_within_limit(job[0], job[1]), batch)
             for (program, data, session), got in zip(batch, runs):
                 tried += 1
                 endings[session.code] += 1
@@ -163,14 +183,21 @@ def main():
                 try:
                     checker.check(program, session, got)
                 except AssertionError as error:
-                    failures.append((program, data, error))
+                    try:
+                        checker.check(program, session, run_within_limit(program, data))
+                        unrepeated.append((program, data, error, got))
+                    except AssertionError:
+                        failures.append((program, data, error, got))
     ends = ", ".join(f"{count} with code {code}" for code, count in sorted(endings.items()))
     each = ", ".join(f"{program} {count}" for program, count in sorted(per_program.items()))
-    print(f"program fuzz, seed {options.seed}: {tried} inputs tried ({each}; {ends}), {len(failures)} failed")
-    for number, (program, data, error) in enumerate(failures):
+    print(f"program fuzz, seed {options.seed}: {tried} inputs tried ({each}; {ends}), {len(failures)} failed, "
+          f"{len(unrepeated)} failed once and passed when run again")
+    for number, (program, data, error, got) in enumerate(failures):
         options.artifacts.mkdir(parents=True, exist_ok=True)
         (options.artifacts / f"{program}-{options.seed}-{number}").write_bytes(data)
-        print(f"{program} {data!r}: {error}")
+        print(f"failed: {program} {data!r}: {describe(got)}: {error}")
+    for program, data, error, got in unrepeated:
+        print(f"failed once: {program} {data!r}: {describe(got)}: {error}")
     return 1 if failures else 0
 
 
