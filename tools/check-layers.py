@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Fails when an include runs against the layering of the run-time.
 
-Layers, bottom to top: console/platform; console/io; console/numbers and
-console/line_info (neither includes the other); console/errors; programs.
+Layers, bottom to top: console/platform and console/text (neither includes
+the other); console/io; console/numbers and console/line_info (neither
+includes the other); console/errors; programs.
 A folder includes from its own layer's folder or from layers below only, and
 the modules (a .hpp with its .cpp) include each other in no cycle.
 
@@ -14,6 +15,7 @@ from pathlib import Path
 
 LAYERS = {
     "console/platform": 0,
+    "console/text": 0,
     "console/io": 1,
     "console/numbers": 2,
     "console/line_info": 2,

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "console/io/text.hpp"
+#include "console/text/text.hpp"
 
 namespace console {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "console/io/pending_error.hpp"
-#include "console/io/text.hpp"
 #include "console/platform/platform.hpp"
+#include "console/text/text.hpp"
 
 namespace console {
 

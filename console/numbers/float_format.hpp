@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "console/io/text.hpp"
+#include "console/text/text.hpp"
 
 namespace console {
 

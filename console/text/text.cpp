@@ -1,4 +1,4 @@
-#include "console/io/text.hpp"
+#include "console/text/text.hpp"
 
 #include <algorithm>
 #include <iterator>
