@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/errors/backtrace.hpp"
-#include "tests/unit/backtrace_report.hpp"
+#include "tests/unit/errors/backtrace_report.hpp"
 #include "tests/unit/line_fixtures.hpp"
 
 namespace console::testing {

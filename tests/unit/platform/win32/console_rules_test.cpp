@@ -1,7 +1,7 @@
 // The Windows console and conversion rules by code page.
-#include <gtest/gtest.h>
-
 #include "console/platform/win32/console_rules.hpp"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/errors/backtrace.hpp"
-#include "console_fixture.hpp"
+#include "tests/unit/console_fixture.hpp"
 
 namespace console::testing {
 namespace {

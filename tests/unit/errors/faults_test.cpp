@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/errors/fault_codes.hpp"
-#include "console_fixture.hpp"
+#include "tests/unit/console_fixture.hpp"
 
 namespace console::testing {
 namespace {

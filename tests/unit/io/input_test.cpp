@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "console_fixture.hpp"
+#include "tests/unit/console_fixture.hpp"
 
 namespace console::testing {
 namespace {

@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "tests/unit/decimal_reference.hpp"
+#include "tests/unit/numbers/decimal_reference.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "console/errors/format_settings.hpp"
 #include "console/io/input.hpp"
 #include "console/platform/fake/fake_platform.hpp"
-#include "tests/unit/decimal_reference.hpp"
+#include "tests/unit/numbers/decimal_reference.hpp"
 
 namespace {
 

@@ -1,9 +1,9 @@
+#include "console/platform/posix/fault_kind.hpp"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <cstdint>
-
-#include "console/platform/posix/fault_kind.hpp"
 
 namespace console::platform::posix {
 namespace {

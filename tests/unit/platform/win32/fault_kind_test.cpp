@@ -1,8 +1,8 @@
 // Windows exception codes to fault kinds, as the fault classification names
 // them.
-#include <gtest/gtest.h>
-
 #include "console/platform/win32/fault_kind.hpp"
+
+#include <gtest/gtest.h>
 
 namespace {
 

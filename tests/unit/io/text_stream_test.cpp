@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "console_fixture.hpp"
+#include "tests/unit/console_fixture.hpp"
 
 namespace console::testing {
 namespace {
