@@ -13,6 +13,7 @@
 #include "console/line_info/debug_image.hpp"
 #include "console/line_info/dwarf_routines.hpp"
 #include "console/line_info/line_info.hpp"
+#include "console/platform/files.hpp"
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include <typeinfo>
 #include <utility>
 
-#include "console/platform/platform.hpp"
+#include "console/platform/process.hpp"
+#include "console/platform/stack.hpp"
 
 namespace console {
 

@@ -1,7 +1,8 @@
 #include "console/errors/entry.hpp"
 
 #include "console/errors/faults.hpp"
-#include "console/platform/platform.hpp"
+#include "console/platform/process.hpp"
+#include "console/platform/stack.hpp"
 
 // The start-up wrapper: a hardware fault or a raised exception object
 // unwinds to here, and is reported on the way out.

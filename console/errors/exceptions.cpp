@@ -7,6 +7,7 @@
 #include "console/errors/report.hpp"
 #include "console/errors/runtime.hpp"
 #include "console/io/pending_error.hpp"
+#include "console/platform/stack.hpp"
 
 namespace console {
 
@@ -160,7 +161,7 @@ const ExceptionObject* exception_for_fault(std::int32_t code, std::uint32_t os_c
 
 [[gnu::noinline]] void raise_exception(ExceptionObject* object) {
   const auto address = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
-  const auto caller_frame = *static_cast<const std::uintptr_t*>(__builtin_frame_address(0));
+  const std::uintptr_t caller_frame = platform::caller_of_this_frame(__builtin_frame_address(0));
   raise_object(object, address, caller_frame);
 }
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "console/platform/platform.hpp"
+#include "console/platform/faults.hpp"
 
 namespace console {
 

@@ -6,7 +6,7 @@
 
 #include "console/errors/active_exception.hpp"
 #include "console/errors/exception_object.hpp"
-#include "console/platform/platform.hpp"
+#include "console/platform/faults.hpp"
 
 namespace console {
 

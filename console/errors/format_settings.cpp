@@ -1,6 +1,7 @@
 #include "console/errors/format_settings.hpp"
 
 #include "console/io/text_stream.hpp"
+#include "console/platform/code_pages.hpp"
 
 namespace console {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "console/numbers/float_format.hpp"
-#include "console/platform/platform.hpp"
+#include "console/platform/locale.hpp"
 
 namespace console {
 

@@ -5,6 +5,9 @@
 #include "console/errors/report.hpp"
 #include "console/io/input.hpp"
 #include "console/io/text_stream.hpp"
+#include "console/platform/floating_point.hpp"
+#include "console/platform/process.hpp"
+#include "console/platform/stack.hpp"
 
 namespace console {
 
@@ -74,7 +77,7 @@ void start_runtime() {
   const std::uint16_t code = pending_error_code;
   pending_error_code = 0;
   const auto address = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
-  const auto caller_frame = *static_cast<const std::uintptr_t*>(__builtin_frame_address(0));
+  const std::uintptr_t caller_frame = platform::caller_of_this_frame(__builtin_frame_address(0));
   raise_runtime_error(code, address, caller_frame);
 }
 

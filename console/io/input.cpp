@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "console/platform/io.hpp"
+
 namespace console {
 
 namespace {

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 
+#include "console/platform/code_pages.hpp"
+
 namespace console {
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "console/io/pending_error.hpp"
-#include "console/platform/platform.hpp"
+#include "console/platform/io.hpp"
 #include "console/text/text.hpp"
 
 namespace console {

@@ -5,6 +5,7 @@
 
 #include "console/line_info/elf_sections.hpp"
 #include "console/line_info/pe_sections.hpp"
+#include "console/platform/files.hpp"
 
 namespace console {
 

@@ -5,7 +5,7 @@
 #include "console/line_info/debug_sections.hpp"
 #include "console/line_info/mapped_memory.hpp"
 #include "console/line_info/section_places.hpp"
-#include "console/platform/platform.hpp"
+#include "console/platform/io.hpp"
 
 namespace console {
 

@@ -1,5 +1,7 @@
 #include "console/line_info/mapped_memory.hpp"
 
+#include "console/platform/files.hpp"
+
 namespace console {
 
 bool MappedBlock::allocate(std::size_t size) {

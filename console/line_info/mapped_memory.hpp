@@ -10,7 +10,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "console/platform/platform.hpp"
+#include "console/platform/io.hpp"
+#include "console/platform/memory.hpp"
 
 namespace console {
 

@@ -6,6 +6,7 @@
 
 #include "console/line_info/byte_cursor.hpp"
 #include "console/line_info/mapped_memory.hpp"
+#include "console/platform/files.hpp"
 
 namespace console {
 

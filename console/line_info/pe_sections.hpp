@@ -2,7 +2,7 @@
 #pragma once
 
 #include "console/line_info/section_places.hpp"
-#include "console/platform/platform.hpp"
+#include "console/platform/io.hpp"
 
 namespace console {
 

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "console/line_info/debug_image.hpp"
-#include "console/platform/platform.hpp"
+#include "console/platform/files.hpp"
 
 namespace console {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "console/platform/platform.hpp"
+#include "console/platform/processor_features.hpp"
 
 namespace console {
 

@@ -4,7 +4,7 @@
 // as it finds it.
 #pragma once
 
-#include "console/platform/platform.hpp"
+#include "console/platform/floating_point.hpp"
 
 namespace console::testing {
 

@@ -10,6 +10,7 @@
 
 #include "console/line_info/debug_image.hpp"
 #include "console/platform/fake/fake_platform.hpp"
+#include "console/platform/files.hpp"
 
 namespace console::testing {
 

@@ -5,6 +5,11 @@
 #include <limits>
 #include <new>
 
+#include "console/platform/code_pages.hpp"
+#include "console/platform/files.hpp"
+#include "console/platform/memory.hpp"
+#include "console/platform/process.hpp"
+
 namespace console::platform {
 
 namespace fake {

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "console/platform/platform.hpp"
+#include "console/platform/faults.hpp"
+#include "console/platform/io.hpp"
+#include "console/platform/locale.hpp"
+#include "console/platform/stack.hpp"
 
 namespace console::platform::fake {
 

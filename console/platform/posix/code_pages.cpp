@@ -1,5 +1,7 @@
 // Code pages on Linux: every code page the run-time asks for is the one of
 // the locale's character set, and conversions go through iconv.
+#include "console/platform/code_pages.hpp"
+
 #include <iconv.h>
 #include <strings.h>
 
@@ -9,7 +11,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/platform/platform.hpp"
 #include "console/platform/posix/locale.hpp"
 
 namespace console::platform {

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "console/platform/platform.hpp"
+#include "console/platform/files.hpp"
 
 namespace console::platform {
 

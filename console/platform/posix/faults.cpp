@@ -1,5 +1,7 @@
 // Hardware faults on Linux: the four fault signals, taken on an alternate
 // signal stack, become faults for the run-time's handler.
+#include "console/platform/faults.hpp"
+
 #include <pthread.h>
 #include <signal.h>
 #include <ucontext.h>
@@ -7,8 +9,8 @@
 #include <cstddef>
 #include <initializer_list>
 
-#include "console/platform/platform.hpp"
 #include "console/platform/posix/fault_kind.hpp"
+#include "console/platform/stack.hpp"
 
 namespace console::platform {
 

@@ -1,5 +1,7 @@
 // Standard handles, read and write requests and process exit on Linux.
 // File descriptors 0, 1 and 2 stand for the three standard handles.
+#include "console/platform/io.hpp"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -7,7 +9,7 @@
 
 #include <cerrno>
 
-#include "console/platform/platform.hpp"
+#include "console/platform/process.hpp"
 
 namespace console::platform {
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/platform/platform.hpp"
+#include "console/platform/locale.hpp"
 
 namespace console::platform {
 

@@ -1,12 +1,12 @@
 // Memory mapped from the OS, on Linux. The first blocks come from a reserve
 // in the program's zero-filled data, which costs no system call: the line
 // information of a report usually needs no more. Larger ones are mapped.
+#include "console/platform/memory.hpp"
+
 #include <sys/mman.h>
 
 #include <algorithm>
 #include <cstring>
-
-#include "console/platform/platform.hpp"
 
 namespace console::platform {
 

@@ -1,9 +1,9 @@
 // The stack bound and the unwind walk on Linux. The walk goes through the
 // unwinder of the C++ run-time, which steps through a signal frame into the
 // frame the fault interrupted.
-#include <unwind.h>
+#include "console/platform/stack.hpp"
 
-#include "console/platform/platform.hpp"
+#include <unwind.h>
 
 // The stack pointer at process entry, as the C library's start-up code
 // records it: the arguments, the environment and the auxiliary vector lie

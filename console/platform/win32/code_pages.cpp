@@ -1,9 +1,10 @@
 // Code pages and their conversion through UTF-16 on 64-bit Windows.
+#include "console/platform/code_pages.hpp"
+
 #include <windows.h>
 
 #include <climits>
 
-#include "console/platform/platform.hpp"
 #include "console/platform/win32/console_rules.hpp"
 
 namespace console::platform {

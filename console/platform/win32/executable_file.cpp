@@ -1,7 +1,7 @@
 // The program's executable file and its reads, on 64-bit Windows.
 #include <windows.h>
 
-#include "console/platform/platform.hpp"
+#include "console/platform/files.hpp"
 
 namespace console::platform {
 

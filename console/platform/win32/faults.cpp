@@ -1,9 +1,10 @@
 // Hardware faults on 64-bit Windows: structured exceptions that reach the
 // start-up wrapper's frame handler become faults for the run-time's handler,
 // which then runs as if called from the faulting instruction.
+#include "console/platform/faults.hpp"
+
 #include <windows.h>
 
-#include "console/platform/platform.hpp"
 #include "console/platform/win32/fault_context.hpp"
 #include "console/platform/win32/fault_kind.hpp"
 

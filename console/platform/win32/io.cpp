@@ -1,8 +1,10 @@
 // Standard handles, read and write requests and process exit on 64-bit
 // Windows.
+#include "console/platform/io.hpp"
+
 #include <windows.h>
 
-#include "console/platform/platform.hpp"
+#include "console/platform/process.hpp"
 #include "console/platform/win32/console_rules.hpp"
 
 namespace console::platform {

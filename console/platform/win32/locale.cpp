@@ -1,10 +1,10 @@
 // The user's locale on 64-bit Windows: made the thread's locale, whose
 // separators are fetched as ANSI text into buffers of 4 bytes.
+#include "console/platform/locale.hpp"
+
 #include <windows.h>
 
 #include <cstring>
-
-#include "console/platform/platform.hpp"
 
 namespace console::platform {
 

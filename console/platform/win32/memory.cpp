@@ -1,7 +1,7 @@
 // Memory mapped from the OS, on 64-bit Windows.
-#include <windows.h>
+#include "console/platform/memory.hpp"
 
-#include "console/platform/platform.hpp"
+#include <windows.h>
 
 namespace console::platform {
 

@@ -2,9 +2,10 @@
 // Frames are not chained through their saved frame pointers here (the frame
 // pointer sits below the saved registers), so a step out of a frame goes
 // through the routine's unwind information.
+#include "console/platform/stack.hpp"
+
 #include <windows.h>
 
-#include "console/platform/platform.hpp"
 #include "console/platform/win32/fault_context.hpp"
 
 namespace console::platform {

@@ -1,14 +1,14 @@
 // One step out of a frame along the chain of saved frame pointers, for code
 // built with frame pointers, whose frames are laid out alike under Linux and
 // in the unit tests' recording platform.
-#include "console/platform/platform.hpp"
+#include "console/platform/stack.hpp"
+#include "console/platform/x86_64/frame_record.hpp"
 
 namespace console::platform {
 
-// Frames form a chain: the caller's frame reference, then the return address.
 CallerFrame caller_frame(std::uintptr_t frame, std::uintptr_t) {
-  const auto* slots = reinterpret_cast<const std::uintptr_t*>(frame);
-  return {slots[1], slots[0]};
+  const x86_64::FrameRecord& record = x86_64::frame_record(frame);
+  return {record.return_address, record.caller_frame};
 }
 
 }  // namespace console::platform

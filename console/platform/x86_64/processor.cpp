@@ -1,7 +1,8 @@
 // Floating-point control and the CPU-feature query of an x86-64 processor.
 #include <cpuid.h>
 
-#include "console/platform/platform.hpp"
+#include "console/platform/floating_point.hpp"
+#include "console/platform/processor_features.hpp"
 
 namespace console::platform {
 

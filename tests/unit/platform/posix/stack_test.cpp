@@ -1,9 +1,9 @@
+#include "console/platform/stack.hpp"
+
 #include <gtest/gtest.h>
 #include <pthread.h>
 
 #include <cstdint>
-
-#include "console/platform/platform.hpp"
 
 namespace console::platform {
 namespace {
