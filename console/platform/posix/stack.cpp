@@ -27,7 +27,7 @@ struct Walk {
   int frames_to_skip;  // with no `from`: walk_stack and its caller
   bool started;
   FrameVisitor visit;
-  void* context;
+  void* visitor_data;  // handed to `visit` with each frame
 };
 
 _Unwind_Reason_Code step(_Unwind_Context* context, void* data) {
@@ -41,13 +41,13 @@ _Unwind_Reason_Code step(_Unwind_Context* context, void* data) {
     if (walk.from != 0 || !walk.started) return _URC_NO_REASON;
   }
   const StackFrame frame{address, static_cast<std::uintptr_t>(_Unwind_GetGR(context, frame_pointer_register))};
-  return walk.visit(walk.context, frame) ? _URC_NO_REASON : _URC_END_OF_STACK;
+  return walk.visit(walk.visitor_data, frame) ? _URC_NO_REASON : _URC_END_OF_STACK;
 }
 
 }  // namespace
 
-[[gnu::noinline]] void walk_stack(std::uintptr_t from, FrameVisitor visit, void* context) {
-  Walk walk{from, 2, false, visit, context};
+[[gnu::noinline]] void walk_stack(std::uintptr_t from, FrameVisitor visit, void* visitor_data) {
+  Walk walk{from, 2, false, visit, visitor_data};
   _Unwind_Backtrace(step, &walk);
 }
 
