@@ -70,7 +70,7 @@ extern "C" [[noreturn]] void console_raise_pending_fault() {
   __builtin_unreachable();
 }
 
-// The start-up wrapper's frame handler (see call_with_null_frame_win64.S).
+// The start-up wrapper's frame handler (see win32/call_with_null_frame.S).
 extern "C" EXCEPTION_DISPOSITION console_fault_frame_handler(EXCEPTION_RECORD* record, void*, CONTEXT* context,
                                                              DISPATCHER_CONTEXT*) {
   using namespace console::platform;
