@@ -81,8 +81,7 @@ TEST(LocaleSeparator, FirstByteMustBeAWholeCharacterOfTheCodePage) {
   } rows[] = {
       {65001, ",", ','},      {65001, "\xD9\xAB", '.'},                          // U+066B: a lead byte
       {1252, "\xA0", '\xA0'}, {28591, "\xA0", '\xA0'},  {932, "\x81\x43", '.'},  // a full-width comma: a lead byte
-      {932, "\xA5", '\xA5'},                                                     // a half-width middle dot: one byte
-      {1256, "\xD9", '\xD9'},                                                    // an Arabic letter
+      {1251, "\xE0", '\xE0'},                                                    // a Cyrillic letter
   };
   for (const auto& row : rows) {
     console::platform::LocaleItem item{true, {}};

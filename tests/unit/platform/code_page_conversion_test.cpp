@@ -1,5 +1,5 @@
 // Dynamic texts converted to the stream code page by the real platform
-// (iconv on Linux, the OS's conversion calls on Windows). The stream is the
+// (the run-time's own conversions on Linux, the OS's on Windows). The stream is the
 // standard output stream, its transfer replaced by one that keeps the bytes.
 // CTest runs the locale suites with LC_ALL naming their locale.
 #include <gtest/gtest.h>
@@ -91,6 +91,13 @@ TEST(Utf8Locale, StreamTakesTheLocalesCharacterSet) {
   EXPECT_EQ(written(0, std::nullopt, {"caf\xE9", 1252}), "caf\xC3\xA9");
   EXPECT_EQ(written(0, std::nullopt, {"caf\xC3\xA9", code_page_ansi}),
             "caf\xC3\xA9");  // already in the stream's code page
+}
+
+// The East Asian multi-byte code pages have no conversion of the run-time's
+// own: a text to or from one converts to nothing.
+TEST(CodePageConversion, NoneToOrFromAnEastAsianCodePage) {
+  EXPECT_EQ(written(0, 936, {"120", 65001}), "");
+  EXPECT_EQ(written(0, 65001, {"120", 51932}), "");
 }
 
 TEST(CLocale, AsciiStreamCannotHoldAnAccentedLetter) {
