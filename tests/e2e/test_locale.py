@@ -1,9 +1,11 @@
-"""ashgrove's decimal separator under real locales: the first byte of the
-locale's own, where that byte alone is a whole character in the system ANSI
-code page, else "."."""
+"""ashgrove's decimal separator under real locales: the locale's own, where
+it is one character that the system ANSI code page holds as one byte, else
+"."."""
 import os
 import re
+import shutil
 import subprocess
+import tempfile
 import unittest
 
 from harness import RUNNER, ProgramTestCase, run
@@ -18,9 +20,8 @@ LOCALES = [
     ({"LC_ALL": "fr_FR.UTF-8"}, b",", b","),
     ({"LC_ALL": "fr_FR.ISO-8859-1"}, b",", b","),
     ({"LC_ALL": "ps_AF.UTF-8"}, b".", b","),  # U+066B: two bytes in UTF-8
-    # The character-type category names the code page: in Latin-1 the first
-    # byte of U+066B in UTF-8 is a letter of its own.
-    ({"LANG": "C", "LC_NUMERIC": "ps_AF.UTF-8", "LC_CTYPE": "fr_FR.ISO-8859-1"}, b"\xd9", None),
+    # The character-type category names the code page: Latin-1 lacks U+066B.
+    ({"LANG": "C", "LC_NUMERIC": "ps_AF.UTF-8", "LC_CTYPE": "fr_FR.ISO-8859-1"}, b".", None),
     ({"LANG": "C", "LC_NUMERIC": "ps_AF.UTF-8", "LC_CTYPE": "C.UTF-8"}, b".", None),
 ]
 VARIABLES = ("LC_ALL", "LC_CTYPE", "LC_NUMERIC", "LANG")
@@ -55,6 +56,39 @@ class LocaleSeparatorTest(ProgramTestCase):
                     line = factorial_line(n).encode().replace(b".", separator)
                     self.assertEqual(got.stdout, b"n = " + line + b"\r\n", n)
                     self.assertEqual(got.status, 0)
+
+
+# A locale of our own whose decimal-point item is empty: the C library's
+# locale compiler refuses it but writes it all the same when forced.
+EMPTY_DECIMAL_POINT = """LC_CTYPE
+copy "POSIX"
+END LC_CTYPE
+LC_NUMERIC
+decimal_point ""
+thousands_sep ""
+grouping -1
+END LC_NUMERIC
+"""
+
+
+@unittest.skipIf(RUNNER, "Windows locales come from the system's own data")
+class HandMadeLocaleTest(ProgramTestCase):
+    def test_empty_decimal_point_item_gives_a_point(self):
+        if shutil.which("localedef") is None:
+            self.skipTest("needs localedef")
+        with tempfile.TemporaryDirectory() as scratch:
+            source = os.path.join(scratch, "empty_point")
+            with open(source, "w") as file:
+                file.write(EMPTY_DECIMAL_POINT)
+            subprocess.run(["localedef", "-c", "-i", source, "-f", "UTF-8", os.path.join(scratch, "xx_XX.UTF-8")],
+                           capture_output=True)
+            if not os.path.exists(os.path.join(scratch, "xx_XX.UTF-8", "LC_NUMERIC")):
+                self.skipTest("localedef wrote no locale")
+            env = {key: value for key, value in os.environ.items() if key not in VARIABLES}
+            env.update(LOCPATH=scratch, LC_ALL="xx_XX.UTF-8")
+            got = run("ashgrove", b"19\r\n\r\n", env=env)
+        self.assertEqual(got.stdout, b"n = Factoriel = 1.21645100408832E17\r\n")
+        self.assertEqual(got.status, 0)
 
 
 if __name__ == "__main__":

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "console/platform/locale.hpp"
+#include "console/platform/posix/character_sets.hpp"
 
 namespace console::platform {
 
@@ -74,9 +75,12 @@ std::string_view named_locale(const char* category) {
 
 }  // namespace
 
+// The items come in the numeric category's own character set.
 void locale_separators(LocaleItem& decimal, LocaleItem& thousands) {
+  const std::uint16_t code_page = posix::code_page_named(numeric_category().character_set);
   decimal = numeric_category().decimal;
   thousands = numeric_category().thousands;
+  decimal.code_page = thousands.code_page = code_page;
 }
 
 // Every category of a locale is built in the one character set of the locale

@@ -33,10 +33,10 @@ constexpr LocaleRow locales[] = {
 bool installed(const char*) { return true; }
 #else
 constexpr LocaleRow locales[] = {
-    {"C", '.', '\0'},                   // no grouping
-    {"C.UTF-8", '.', '\0'},             // loaded category by category, from a directory
-    {"fr_FR.UTF-8", ',', ','},          // U+202F: its first byte is no whole character
-    {"fr_FR.ISO-8859-1", ',', '\xA0'},  // the no-break space, one byte that is a character
+    {"C", '.', ','},                    // an empty thousand-separator item
+    {"C.UTF-8", '.', ','},              // loaded category by category, from a directory
+    {"fr_FR.UTF-8", ',', ','},          // U+202F: three bytes in UTF-8
+    {"fr_FR.ISO-8859-1", ',', '\xA0'},  // the no-break space, one byte in Latin-1
     {"ps_AF.UTF-8", '.', ','},          // U+066B and U+066C, two bytes each
 };
 
@@ -72,21 +72,34 @@ TEST(UserLocale, SeparatorsOfTheLocaleLcAllNames) {
   EXPECT_EQ(console::try_format("#,##0", 1234567, console::format_settings)->bytes, grouped_million(row->thousands));
 }
 
-// The whole-character rule, through the platform's own conversions.
-TEST(LocaleSeparator, FirstByteMustBeAWholeCharacterOfTheCodePage) {
+// The rule through the platform's own conversions: the item's code page,
+// then the system ANSI code page.
+TEST(LocaleSeparator, OneCharacterTheAnsiCodePageHoldsAsOneByte) {
   const struct {
-    std::uint16_t code_page;
+    std::uint16_t item_code_page, ansi_code_page;
     const char* item;
     char expected;
   } rows[] = {
-      {65001, ",", ','},      {65001, "\xD9\xAB", '.'},                          // U+066B: a lead byte
-      {1252, "\xA0", '\xA0'}, {28591, "\xA0", '\xA0'},  {932, "\x81\x43", '.'},  // a full-width comma: a lead byte
-      {1251, "\xE0", '\xE0'},                                                    // a Cyrillic letter
+      {65001, 65001, ",", ','},
+      {65001, 65001, "\xD9\xAB", '.'},        // U+066B: two bytes in UTF-8
+      {65001, 28591, "\xD9\xAB", '.'},        // Latin-1 lacks it
+      {65001, 28591, "\xD9", '.'},            // a cut sequence
+      {65001, 28591, "\xC2\xA0", '\xA0'},     // the no-break space, one byte in Latin-1
+      {65001, 1252, "\xE2\x82\xAC", '\x80'},  // the euro sign
+      {28591, 65001, "\xA0", '.'},            // two bytes in UTF-8
+      {28591, 28591, "\xA0", '\xA0'},
+      {0, 1252, "\xA0", '\xA0'},  // an item in the ANSI code page
+      {1252, 1252, "", '.'},      // empty
+      {1252, 1252, ".,", '.'},    // two characters
+      {28591, 28591, "\xA0\xA0", '.'},
+      {932, 932, ",", ','},         // ASCII, in any code page
+      {866, 1251, "\xA0", '\xE0'},  // a Cyrillic letter in another code page
   };
   for (const auto& row : rows) {
-    console::platform::LocaleItem item{true, {}};
+    console::platform::LocaleItem item{true, {}, row.item_code_page};
     std::strcpy(item.text, row.item);
-    EXPECT_EQ(console::locale_separator(item, '.', row.code_page), row.expected) << row.code_page << " " << row.item;
+    EXPECT_EQ(console::locale_separator(item, '.', row.ansi_code_page), row.expected)
+        << row.item_code_page << " to " << row.ansi_code_page << " " << row.item;
   }
 }
 

@@ -301,16 +301,24 @@ struct LocaleRow {
   char expected_decimal, expected_thousands;
 };
 
-// The fake reads code pages other than 65001 as Latin-1, where every byte is
-// a whole character.
-TEST_F(ReadFormatSettings, FirstByteOrDefault) {
+// The fake reads code pages other than 65001 as Latin-1, one byte for each
+// character; an item's code page 0 is the ANSI one.
+TEST_F(ReadFormatSettings, OneCharacterTheAnsiCodePageHoldsAsOneByte) {
   const LocaleRow rows[] = {
       {"point and comma", 1252, {true, "."}, {true, ","}, '.', ','},
-      {"first byte of a longer item", 1252, {true, ","}, {true, "\xE2\x80\xAF"}, ',', '\xE2'},
-      {"no grouping", 1252, {true, "."}, {true, ""}, '.', '\0'},
+      {"no-break space", 1252, {true, ","}, {true, "\xA0"}, ',', '\xA0'},
+      {"items of several characters", 1252, {true, ".."}, {true, "\xE2\x80\xAF"}, '.', ','},
+      {"empty items", 1252, {true, ""}, {true, ""}, '.', ','},
       {"items longer than 3 bytes", 1252, {false, ""}, {false, ""}, '.', ','},
       {"narrow no-break space in UTF-8", 65001, {true, ","}, {true, "\xE2\x80\xAF"}, ',', ','},
       {"Arabic separators in UTF-8", 65001, {true, "\xD9\xAB"}, {true, "\xD9\xAC"}, '.', ','},
+      {"UTF-8 items, ANSI code page holds one",
+       1252,
+       {true, "\xD9\xAB", 65001},
+       {true, "\xC2\xA0", 65001},
+       '.',
+       '\xA0'},
+      {"Latin-1 item, UTF-8 ANSI code page", 65001, {true, ",", 28591}, {true, "\xA0", 28591}, ',', ','},
   };
   for (const LocaleRow& row : rows) {
     console::platform::fake::state().ansi = row.ansi_code_page;
