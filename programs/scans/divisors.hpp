@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace console {
 
@@ -18,18 +19,33 @@ std::int32_t first_divisor_or_last(std::int32_t n, std::int32_t first, std::int3
 // Requires m != 0 and first <= last.
 std::int32_t first_multiple_or_last(std::int32_t m, std::int32_t first, std::int32_t last);
 
-// The two ways of computing each scan; the functions above take the AVX2 one
-// when the processor has it. Declared here for the tests.
+// The ways of computing both scans; the functions above take the widest one
+// the processor has. Declared here for the tests and the benchmarks.
 namespace scan_paths {
 
-bool avx2_available();
+using Scan = std::int32_t (*)(std::int32_t number, std::int32_t first, std::int32_t last);
+
+struct Path {
+  const char* name;
+  bool (*available)();  // whether the processor runs it, asked without cost
+  Scan first_divisor_or_last;
+  Scan first_multiple_or_last;
+};
+
+// The paths of this build, the portable one first, each later one wider.
+std::span<const Path> paths();
+
+// The widest of paths() that the processor has.
+const Path& widest_available();
 
 std::int32_t first_divisor_or_last_portable(std::int32_t n, std::int32_t first, std::int32_t last);
 std::int32_t first_multiple_or_last_portable(std::int32_t m, std::int32_t first, std::int32_t last);
-
-// Only where avx2_available() holds.
 std::int32_t first_divisor_or_last_avx2(std::int32_t n, std::int32_t first, std::int32_t last);
 std::int32_t first_multiple_or_last_avx2(std::int32_t m, std::int32_t first, std::int32_t last);
+std::int32_t first_divisor_or_last_avx512(std::int32_t n, std::int32_t first, std::int32_t last);
+std::int32_t first_multiple_or_last_avx512(std::int32_t m, std::int32_t first, std::int32_t last);
+std::int32_t first_divisor_or_last_neon(std::int32_t n, std::int32_t first, std::int32_t last);
+std::int32_t first_multiple_or_last_neon(std::int32_t m, std::int32_t first, std::int32_t last);
 
 }  // namespace scan_paths
 

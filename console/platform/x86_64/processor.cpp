@@ -1,5 +1,9 @@
 // Floating-point control and the CPU-feature query of an x86-64 processor.
-#include <cpuid.h>
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/platform/x86.h>
+#endif
 
 #include "console/platform/floating_point.hpp"
 #include "console/platform/processor_features.hpp"
@@ -16,13 +20,17 @@ void load_floating_point_setting(FloatingPointSetting setting) {
   asm volatile("fninit\n\tfldcw %0\n\tldmxcsr %1" : : "m"(setting.x87_control), "m"(setting.sse_control));
 }
 
-bool has_avx2() {
-  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 || (ecx & bit_AVX) == 0 || (ecx & bit_OSXSAVE) == 0) return false;
-  unsigned enabled = 0, enabled_high = 0;
-  asm("xgetbv" : "=a"(enabled), "=d"(enabled_high) : "c"(0));
-  if ((enabled & 6) != 6) return false;  // the OS saves the SSE and AVX registers
-  return __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0 && (ebx & bit_AVX2) != 0;
-}
+// Windows answers from the processor features it recorded at boot, which
+// count a feature only where the system saves its registers; the C library
+// of Linux read the processor at start-up, and its "active" features are
+// those the processor has and the system enabled. Neither asks the processor
+// again.
+#if defined(_WIN32)
+bool has_avx2() { return IsProcessorFeaturePresent(PF_AVX2_INSTRUCTIONS_AVAILABLE) != 0; }
+bool has_avx512f() { return IsProcessorFeaturePresent(PF_AVX512F_INSTRUCTIONS_AVAILABLE) != 0; }
+#else
+bool has_avx2() { return CPU_FEATURE_ACTIVE(AVX2); }
+bool has_avx512f() { return CPU_FEATURE_ACTIVE(AVX512F); }
+#endif
 
 }  // namespace console::platform

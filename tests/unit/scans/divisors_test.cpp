@@ -6,26 +6,26 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "console/errors/runtime.hpp"
+#include "programs/scans/lane_scans.hpp"
 #include "tests/unit/floating_point_setting.hpp"
 
 namespace console {
+
+namespace scan_paths {
+void PrintTo(const Path& path, std::ostream* out) { *out << path.name; }
+}  // namespace scan_paths
+
 namespace {
 
 constexpr std::int32_t min32 = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t max32 = std::numeric_limits<std::int32_t>::max();
-
-// The scans run under the programs' floating-point setting, so that a lane
-// that divided by zero or made an invalid operation would trap.
-class ScanTest : public ::testing::Test {
- protected:
-  void SetUp() override { load_floating_point_setting(); }
-  void TearDown() override { testing::restore_process_floating_point(); }
-};
 
 // The loops as the programs state them: 64-bit remainders, one at a time.
 std::int32_t reference_divisor(std::int32_t n, std::int32_t first, std::int32_t last) {
@@ -55,31 +55,81 @@ bool is_prime(std::int64_t x) {
 
 std::int32_t clamp32(std::int64_t x) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(x, min32, max32)); }
 
-using Scan = std::int32_t (*)(std::int32_t, std::int32_t, std::int32_t);
+// The lane scans at every width the paths use, compiled for the processor the
+// tests are built for: the widths of the processors the tests do not run on
+// are checked here all the same.
+template <int lane_count>
+struct BaselineLanes {
+  static constexpr int lanes = lane_count;
+  using V = lane_scans::Vectors<4 * lanes>;
+  static bool any_not_positive(const typename V::Int& v) {
+    for (int j = 0; j < lanes; ++j)
+      if (v[j] <= 0) return true;
+    return false;
+  }
+  static bool any_set(const typename V::RealMask& m) {
+    for (int j = 0; j < lanes / 2; ++j)
+      if (m[j] != 0) return true;
+    return false;
+  }
+};
 
-void expect_divisor_scans_agree(const std::vector<Range>& ranges) {
-  std::vector<Scan> scans = {scan_paths::first_divisor_or_last_portable, first_divisor_or_last};
-  if (scan_paths::avx2_available()) scans.push_back(scan_paths::first_divisor_or_last_avx2);
-  for (const Range& range : ranges) {
-    const std::int32_t expected = reference_divisor(range.number, range.first, range.last);
-    for (Scan scan : scans)
-      ASSERT_EQ(scan(range.number, range.first, range.last), expected)
+template <int lanes>
+std::int32_t baseline_divisor(std::int32_t n, std::int32_t first, std::int32_t last) {
+  return static_cast<std::int32_t>(lane_scans::divisor_scan<BaselineLanes<lanes>>(n, first, last));
+}
+
+template <int lanes>
+std::int32_t baseline_multiple(std::int32_t m, std::int32_t first, std::int32_t last) {
+  return static_cast<std::int32_t>(
+      lane_scans::multiple_scan<BaselineLanes<lanes>>(scan_steps::magnitude(m), first, last));
+}
+
+bool always() { return true; }
+
+// Every path of the build, the scans the programs call, and the lane scans at
+// each width on the baseline processor.
+std::vector<scan_paths::Path> scans_under_test() {
+  std::vector<scan_paths::Path> scans(scan_paths::paths().begin(), scan_paths::paths().end());
+  scans.push_back({"chosen", always, first_divisor_or_last, first_multiple_or_last});
+  scans.push_back({"baseline4", always, baseline_divisor<4>, baseline_multiple<4>});
+  scans.push_back({"baseline8", always, baseline_divisor<8>, baseline_multiple<8>});
+  scans.push_back({"baseline16", always, baseline_divisor<16>, baseline_multiple<16>});
+  return scans;
+}
+
+// Each scan against the plain loop, under the programs' floating-point
+// setting, so that a lane that divided by zero or made an invalid operation
+// would trap. A path the processor lacks is skipped by name.
+class ScanTest : public ::testing::TestWithParam<scan_paths::Path> {
+ protected:
+  void SetUp() override {
+    if (!GetParam().available()) GTEST_SKIP() << "path " << GetParam().name << ": this processor lacks it";
+    load_floating_point_setting();
+  }
+  void TearDown() override { testing::restore_process_floating_point(); }
+
+  void expect_divisor_scans_agree(const std::vector<Range>& ranges) {
+    for (const Range& range : ranges)
+      ASSERT_EQ(GetParam().first_divisor_or_last(range.number, range.first, range.last),
+                reference_divisor(range.number, range.first, range.last))
           << "n = " << range.number << ", candidates " << range.first << ".." << range.last;
   }
-}
 
-void expect_multiple_scans_agree(const std::vector<Range>& ranges) {
-  std::vector<Scan> scans = {scan_paths::first_multiple_or_last_portable, first_multiple_or_last};
-  if (scan_paths::avx2_available()) scans.push_back(scan_paths::first_multiple_or_last_avx2);
-  for (const Range& range : ranges) {
-    const std::int32_t expected = reference_multiple(range.number, range.first, range.last);
-    for (Scan scan : scans)
-      ASSERT_EQ(scan(range.number, range.first, range.last), expected)
+  void expect_multiple_scans_agree(const std::vector<Range>& ranges) {
+    for (const Range& range : ranges)
+      ASSERT_EQ(GetParam().first_multiple_or_last(range.number, range.first, range.last),
+                reference_multiple(range.number, range.first, range.last))
           << "m = " << range.number << ", numbers " << range.first << ".." << range.last;
   }
-}
+};
 
-TEST_F(ScanTest, DivisorScanEdgeValues) {
+INSTANTIATE_TEST_SUITE_P(Paths, ScanTest, ::testing::ValuesIn(scans_under_test()),
+                         [](const ::testing::TestParamInfo<scan_paths::Path>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_P(ScanTest, DivisorScanEdgeValues) {
   expect_divisor_scans_agree({
       {7, 2, 6},                         // prime: no divisor, the last candidate
       {9, 2, 8},                         // 3
@@ -105,7 +155,7 @@ TEST_F(ScanTest, DivisorScanEdgeValues) {
 
 // Divisors at every place of a block and just past it, and ranges whose ends
 // fall on every place of a block.
-TEST_F(ScanTest, DivisorScanBlockBoundaries) {
+TEST_P(ScanTest, DivisorScanBlockBoundaries) {
   std::vector<Range> ranges;
   for (std::int32_t d = 2; d < 80; ++d) ranges.push_back({d * 1000003, 2 + (d % 2), d + 40});
   for (std::int32_t length = 1; length <= 70; ++length) {
@@ -116,7 +166,7 @@ TEST_F(ScanTest, DivisorScanBlockBoundaries) {
   expect_divisor_scans_agree(ranges);
 }
 
-TEST_F(ScanTest, DivisorScanRandomRanges) {
+TEST_P(ScanTest, DivisorScanRandomRanges) {
   std::mt19937 random(20261222);
   std::uniform_int_distribution<std::int32_t> any(min32, max32);
   std::uniform_int_distribution<std::int32_t> candidate(2, max32);
@@ -141,11 +191,12 @@ TEST_F(ScanTest, DivisorScanRandomRanges) {
 }
 
 // Around the candidates where carried remainders take over from divisions:
-// sqrt(|n|) for steps of one candidate, sqrt(32 |n|) for the AVX2 path's
-// steps of 32. The numbers are products p * q of primes with q on either
+// sqrt(|n|) for steps of one candidate, sqrt(s |n|) for the lane scans' steps
+// of s = 16, 32 and 64 (four vectors of 4, 8 or 16 lanes). The numbers are products p * q of primes with q on either
 // side of a seam (the ranges from p + 1 have q as their first divisor),
 // squares of primes, primes near 2^31 and the extremes.
-TEST_F(ScanTest, DivisorScanAroundCarryThresholds) {
+TEST_P(ScanTest, DivisorScanAroundCarryThresholds) {
+  constexpr std::int64_t steps[] = {16, 32, 64};
   std::vector<std::int32_t> numbers = {max32, 2147483629, min32, 1 << 30, 2, 1};
   std::vector<Range> ranges;
   const auto add_product = [&](std::int64_t p, std::int64_t q) {
@@ -154,9 +205,10 @@ TEST_F(ScanTest, DivisorScanAroundCarryThresholds) {
     ranges.push_back({n, clamp32(p + 1), clamp32(q + 700)});
     ranges.push_back({-n, clamp32(std::max(p + 1, q - 300)), clamp32(q + 5000)});
   };
-  for (const std::int64_t p : {3, 101, 1009, 8191})
-    for (std::int64_t q = 32 * p - 64; q <= 32 * p + 64; ++q)
-      if (is_prime(q)) add_product(p, q);
+  for (const std::int64_t s : steps)
+    for (const std::int64_t p : {3, 101, 1009, 8191})
+      for (std::int64_t q = s * p - 64; q <= s * p + 64; ++q)
+        if (p * q <= max32 && is_prime(q)) add_product(p, q);
   for (const auto& [p, q] : {std::pair<std::int64_t, std::int64_t>{1019, 1021}, {10007, 10009}, {46327, 46337}}) {
     add_product(p, q);
     add_product(p, p);
@@ -165,10 +217,11 @@ TEST_F(ScanTest, DivisorScanAroundCarryThresholds) {
   for (const std::int32_t number : numbers) {
     for (const std::int32_t n : {number, number == min32 ? min32 : -number}) {
       const double a = std::abs(static_cast<double>(n));
-      for (const double seam : {std::sqrt(a), std::sqrt(32 * a)})
+      for (const std::int64_t s : {std::int64_t{1}, steps[0], steps[1], steps[2]})
         for (const std::int64_t before : {0, 1, 33, 300})
           for (const std::int64_t length : {700, 5000}) {
-            const std::int64_t first = std::max<std::int64_t>(2, static_cast<std::int64_t>(seam) - before);
+            const auto seam = static_cast<std::int64_t>(std::sqrt(static_cast<double>(s) * a));
+            const std::int64_t first = std::max<std::int64_t>(2, seam - before);
             ranges.push_back({n, clamp32(first), clamp32(first + length)});
           }
     }
@@ -178,7 +231,7 @@ TEST_F(ScanTest, DivisorScanAroundCarryThresholds) {
 
 // Longer ranges from about sqrt(|n|) up, half of them with a divisor planted
 // among the candidates that carried remainders reach.
-TEST_F(ScanTest, DivisorScanLongRandomRanges) {
+TEST_P(ScanTest, DivisorScanLongRandomRanges) {
   std::mt19937 random(5993);
   std::uniform_int_distribution<std::int32_t> any(min32, max32);
   std::uniform_int_distribution<std::int32_t> cofactor(1, 8191);
@@ -193,7 +246,7 @@ TEST_F(ScanTest, DivisorScanLongRandomRanges) {
       first = divisor - length(random);
     } else {
       n = any(random);
-      const auto seam = static_cast<std::int64_t>(std::sqrt(32 * std::abs(static_cast<double>(n))));
+      const auto seam = static_cast<std::int64_t>(std::sqrt(64 * std::abs(static_cast<double>(n))));
       first = std::uniform_int_distribution<std::int64_t>(0, 2 * seam)(random);
     }
     first = std::max<std::int64_t>(first, 2);
@@ -202,7 +255,7 @@ TEST_F(ScanTest, DivisorScanLongRandomRanges) {
   expect_divisor_scans_agree(ranges);
 }
 
-TEST_F(ScanTest, MultipleScanEdgeValues) {
+TEST_P(ScanTest, MultipleScanEdgeValues) {
   expect_multiple_scans_agree({
       {6, 7, 20},                          // 12
       {5, 6, 9},                           // none: the last number
@@ -224,7 +277,7 @@ TEST_F(ScanTest, MultipleScanEdgeValues) {
   });
 }
 
-TEST_F(ScanTest, MultipleScanBlockBoundaries) {
+TEST_P(ScanTest, MultipleScanBlockBoundaries) {
   std::vector<Range> ranges;
   for (std::int32_t m : {1, 2, 3, 7, 8, 24, 37, 64, 96, 100}) {
     for (std::int32_t start = 0; start < 80; ++start) {
@@ -240,7 +293,7 @@ TEST_F(ScanTest, MultipleScanBlockBoundaries) {
   expect_multiple_scans_agree(ranges);
 }
 
-TEST_F(ScanTest, MultipleScanRandomRanges) {
+TEST_P(ScanTest, MultipleScanRandomRanges) {
   std::mt19937 random(1222);
   std::uniform_int_distribution<std::int32_t> any(min32, max32);
   std::uniform_int_distribution<std::int32_t> length(0, 600);
@@ -268,12 +321,13 @@ TEST_F(ScanTest, MultipleScanRandomRanges) {
 }
 
 // A multiple at every place of a long range's first 700 numbers, for |m| on
-// either side of the AVX2 path's 32 lanes and of its blocks of 256, and for
-// the extremes; the multiples are 0 and the greatest one up to 2^30.
-TEST_F(ScanTest, MultipleScanEveryPlaceOfLongRanges) {
+// either side of the lane scans' steps of 16, 32 and 64 numbers and of their
+// blocks of 128, 256 and 512, and for the extremes; the multiples are 0 and the greatest one up to 2^30.
+TEST_P(ScanTest, MultipleScanEveryPlaceOfLongRanges) {
   std::vector<Range> ranges;
   for (const std::int32_t m :
-       {1, -1, 2, -2, 31, 32, 33, -33, 255, 256, 257, 288, 289, 1000003, -1000003, max32, -max32, min32}) {
+       {1,   -1,  2,   -2,  15,  16,  17,  31,  32,  33,  -33, 63,  64,      65,       127,   128,    129,
+        144, 145, 255, 256, 257, 288, 289, 511, 512, 513, 576, 577, 1000003, -1000003, max32, -max32, min32}) {
     const std::int64_t divisor = std::abs(std::int64_t{m});
     for (const std::int64_t multiple : {std::int64_t{0}, (std::int64_t{1} << 30) / divisor * divisor})
       for (std::int64_t place = 0; place <= 700; ++place)
@@ -282,7 +336,7 @@ TEST_F(ScanTest, MultipleScanEveryPlaceOfLongRanges) {
   expect_multiple_scans_agree(ranges);
 }
 
-TEST_F(ScanTest, MultipleScanLongRandomRanges) {
+TEST_P(ScanTest, MultipleScanLongRandomRanges) {
   std::mt19937 random(4294967);
   std::uniform_int_distribution<std::int32_t> any(min32, max32);
   std::uniform_int_distribution<std::int32_t> length(0, 8000);

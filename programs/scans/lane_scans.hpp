@@ -1,0 +1,181 @@
+// The carried scans on vectors of 32-bit lanes, written once for every vector
+// width. A path instantiates them with a type that gives its lane count and
+// its tests of a whole vector:
+//   Path::lanes                  32-bit lanes per vector (an even number)
+//   Path::any_not_positive(v)    whether a lane of v, a Vectors<4 * lanes>::Int, is 0 or below
+//   Path::any_set(m)             whether a lane of m, a Vectors<4 * lanes>::RealMask, is set
+// Each path's type is local to its own source file, so every instantiation
+// stays in the file compiled for that path's processor.
+//
+// Every candidate is tested in order with its exact remainder; the lanes only
+// compute many remainders at once.
+#pragma once
+
+#include <cstdint>
+
+#include "programs/scans/scan_steps.hpp"
+
+namespace console::lane_scans {
+
+// Vectors of `bytes` bytes: 32-bit lanes, and binary64 lanes with the masks
+// their comparisons give.
+template <int bytes>
+struct Vectors {
+  typedef std::int32_t Int __attribute__((vector_size(bytes)));
+  typedef std::uint32_t Count __attribute__((vector_size(bytes)));
+  typedef double Real __attribute__((vector_size(bytes)));
+  typedef std::int64_t RealMask __attribute__((vector_size(bytes)));
+};
+
+// Vectors are passed by reference only: a vector wider than the processor
+// the caller is compiled for has no agreed way of being passed by value.
+template <class Path>
+struct Lanes {
+  static constexpr int lanes = Path::lanes;
+  using Int = typename Vectors<4 * lanes>::Int;
+  using Count = typename Vectors<4 * lanes>::Count;
+  using Real = typename Vectors<4 * lanes>::Real;
+  using RealMask = typename Vectors<4 * lanes>::RealMask;
+  static constexpr int real_lanes = lanes / 2;
+
+  // Consecutive numbers are held in four vectors (lane j of vector k: the
+  // number base + lanes * k + j), and every lane steps by `stride` at once; a
+  // block is eight such steps.
+  static constexpr int vectors = 4, stride = lanes * vectors, steps = 8, block = stride * steps;
+
+  // The least of the four vectors, lane by lane.
+  static void least(const Int (&v)[vectors], Int& lowest) {
+    const Int low = v[0] < v[1] ? v[0] : v[1], high = v[2] < v[3] ? v[2] : v[3];
+    lowest = low < high ? low : high;
+  }
+};
+
+// The quotients of `vectors` * real_lanes candidates at a time, in binary64
+// lanes. For 2 <= d and |n| <= 2^31 the correctly rounded quotient |n| / d is
+// a whole number exactly when d divides n (a quotient that is not whole lies
+// at least 1 / d from every whole number, farther than its rounding error);
+// adding and taking off 2^52 rounds it to a whole number, which leaves only a
+// whole one unchanged. Every lane holds a candidate of the range (at least
+// 2), so no lane divides by zero or makes an invalid operation. A block with
+// a divisor, and the last candidates, are finished one by one.
+template <class Path>
+std::int64_t divided_scan(std::int32_t n, std::int64_t first, std::int64_t end) {
+  using L = Lanes<Path>;
+  constexpr int division_block = L::real_lanes * L::vectors;
+  const typename L::Real dividend = typename L::Real{} + static_cast<double>(scan_steps::magnitude(n));
+  const typename L::Real whole = typename L::Real{} + 0x1p52;
+  typename L::Real candidate[L::vectors]{};
+  for (int k = 0; k < L::vectors; ++k)
+    for (int j = 0; j < L::real_lanes; ++j) candidate[k][j] = static_cast<double>(first + L::real_lanes * k + j);
+  std::int64_t d = first;
+  for (; end - d >= division_block; d += division_block) {
+    typename L::RealMask divides{};
+    for (typename L::Real& c : candidate) {
+      const typename L::Real quotient = dividend / c;
+      divides |= (quotient + whole) - whole == quotient;
+      c += division_block;
+    }
+    if (Path::any_set(divides)) break;
+  }
+  return scan_steps::divided_scan(n, d, end);
+}
+
+// Carried remainders of `stride` candidates at a time, from a first candidate
+// at or above carry_threshold(a, stride). A block is first stepped without the
+// correction: a remainder stays exact as long as it stays at least 0 (its
+// quotient held), and within the block each lane's remainders only fall, so
+// when the last of them is above 0, none of the block's candidates divides.
+// Otherwise the block is stepped again from its start with the correction,
+// and a step that finds a divisor is finished one by one.
+template <class Path>
+std::int64_t carried_scan(std::uint32_t a, std::int64_t first, std::int64_t end) {
+  using L = Lanes<Path>;
+  using Int = typename L::Int;
+  if (end - first < L::stride + L::block) return scan_steps::carried_scan(a, first, end);
+  // The first `stride` candidates by division; each step takes quotient * stride off.
+  Int remainder[L::vectors]{}, take[L::vectors]{};
+  for (int k = 0; k < L::vectors; ++k)
+    for (int j = 0; j < L::lanes; ++j) {
+      const auto d = static_cast<std::uint32_t>(first + L::lanes * k + j);
+      if (a % d == 0) return d;
+      remainder[k][j] = static_cast<std::int32_t>(a % d);
+      take[k][j] = static_cast<std::int32_t>(a / d * L::stride);
+    }
+  typename L::Count offsets[L::vectors]{};  // lanes * k + j in lane j of vector k
+  for (int k = 0; k < L::vectors; ++k)
+    for (int j = 0; j < L::lanes; ++j) offsets[k][j] = static_cast<std::uint32_t>(L::lanes * k + j);
+  std::int64_t next = first + L::stride;  // the first candidate not yet tested
+  for (; end - next >= L::block; next += L::block) {
+    Int start[L::vectors];
+    for (int k = 0; k < L::vectors; ++k) start[k] = remainder[k];
+#pragma GCC unroll 8
+    for (int step = 0; step < L::steps; ++step)
+#pragma GCC unroll 4
+      for (int k = 0; k < L::vectors; ++k) remainder[k] -= take[k];
+    Int lowest;
+    L::least(remainder, lowest);
+    if (!Path::any_not_positive(lowest)) continue;
+
+    typename L::Count candidate[L::vectors];
+    for (int k = 0; k < L::vectors; ++k) {
+      remainder[k] = start[k];
+      candidate[k] = offsets[k] + static_cast<std::uint32_t>(next);
+    }
+    for (int step = 0; step < L::steps; ++step) {
+      for (int k = 0; k < L::vectors; ++k) {
+        const Int carried = remainder[k] - take[k];
+        const Int fell = carried >> 31;  // all ones where the quotient fell by one
+        remainder[k] = carried + (fell & Int(candidate[k]));
+        take[k] -= fell & L::stride;
+        candidate[k] += L::stride;
+      }
+      L::least(remainder, lowest);
+      if (Path::any_not_positive(lowest))
+        return scan_steps::carried_scan(a, next + std::int64_t{step} * L::stride, end);
+    }
+  }
+  return scan_steps::carried_scan(a, next, end);
+}
+
+template <class Path>
+std::int64_t divisor_scan(std::int32_t n, std::int64_t first, std::int64_t end) {
+  const std::uint32_t a = scan_steps::magnitude(n);
+  std::int64_t carried = scan_steps::carry_threshold(a, Lanes<Path>::stride);
+  carried = carried < first ? first : carried > end ? end : carried;
+  const std::int64_t found = divided_scan<Path>(n, first, carried);
+  return found < carried ? found : carried_scan<Path>(a, carried, end);
+}
+
+// The distances of `stride` numbers at a time; all the numbers before a block
+// are no multiples, so a distance of 0 or below in a block means that the
+// multiple lies in it, and the block is finished one by one. Every distance
+// is tested: the least of each lane's is kept. A multiple among the first
+// `stride` numbers and a short range are left to the scalar scan.
+template <class Path>
+std::int64_t multiple_scan(std::uint32_t divisor, std::int64_t first, std::int64_t end) {
+  using L = Lanes<Path>;
+  using Int = typename L::Int;
+  const std::uint32_t distance = scan_steps::distance_to_multiple(first, divisor);
+  if (distance < L::stride || end - first < L::stride + L::block) return scan_steps::multiple_scan(divisor, first, end);
+  Int distances[L::vectors]{};
+  for (int k = 0; k < L::vectors; ++k)
+    for (int j = 0; j < L::lanes; ++j) distances[k][j] = static_cast<std::int32_t>(distance) - (L::lanes * k + j);
+  std::int64_t next = first + L::stride;  // the first number not yet tested
+  for (; end - next >= L::block; next += L::block) {
+    Int least[L::vectors];
+    for (int k = 0; k < L::vectors; ++k) least[k] = distances[k];
+#pragma GCC unroll 8
+    for (int step = 0; step < L::steps; ++step)
+#pragma GCC unroll 4
+      for (int k = 0; k < L::vectors; ++k) {
+        distances[k] -= L::stride;
+        least[k] = distances[k] < least[k] ? distances[k] : least[k];
+      }
+    Int lowest;
+    L::least(least, lowest);
+    if (Path::any_not_positive(lowest)) break;
+  }
+  return scan_steps::multiple_scan(divisor, next, end);
+}
+
+}  // namespace console::lane_scans
