@@ -33,10 +33,15 @@ bin=$root/build/bin
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# The processor, and the paths of the scans it runs: each is timed below.
 cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')
-avx2=no
-grep -qw avx2 /proc/cpuinfo && avx2=yes
-echo "Machine: $cpu, $(nproc) processors, AVX2: $avx2; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+family=$(grep -m1 '^cpu family' /proc/cpuinfo | cut -d: -f2 | tr -d ' ')
+model=$(grep -m1 '^model[[:space:]]*:' /proc/cpuinfo | cut -d: -f2 | tr -d ' ')
+vector_extensions=$(grep -m1 '^flags' /proc/cpuinfo | tr ' ' '\n' | grep -E '^(sse4_2|avx|avx2|avx512[a-z_0-9]*)$' | tr '\n' ' ')
+mapfile -t paths < <("$bin/scan_paths" paths)
+echo "Machine: $cpu (family $family, model $model), $(nproc) processors; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "Vector extensions: ${vector_extensions:-none}"
+echo "Scan paths: ${paths[*]} (the programs take ${paths[-1]})"
 echo "Locale: ${LC_ALL:-${LC_NUMERIC:-${LANG:-C}}}; mode: $([ "$quick" = yes ] && echo quick || echo full)"
 
 # paired GROUP TITLE OPTIONS... -- COMMANDS: one paired_runs call, its first
@@ -69,15 +74,15 @@ difference() { awk -v a="$2" -v b="$3" '$1 == a && $2 == "/" && $3 == b { print 
 
 # 1. The loops. Every candidate of a prime has its remainder: 2147483645 of them.
 prime_paths=() multiple_paths=() prime_pairs=() multiple_pairs=()
-paths=(portable)
-[ "$avx2" = yes ] && paths+=(avx2)
-for path in "${paths[@]}"; do
+for index in "${!paths[@]}"; do
+  path=${paths[$index]}
   prime_paths+=(-- "scan-$path" '' "$bin/scan_paths" prime 2147483647 "$path")
   multiple_paths+=(-- "scan-$path" '' "$bin/scan_paths" multiples 2147483647 -2147483648 "$path")
+  prime_pairs+=(-p "$((5 + index)):3")
+  multiple_pairs+=(-p "$((3 + index)):2")
 done
-[ "$avx2" = yes ] && prime_pairs=(-p 6:3) multiple_pairs=(-p 4:2)
 paired primes "Prime tests of 2147483647 beside the plain remainder loops at -O2, and each path of the scans" \
-  -r "$long_rounds" -w 0 -p 1:3 -p 1:4 -p 2:3 -p 2:4 -p 5:3 "${prime_pairs[@]}" \
+  -r "$long_rounds" -w 0 -p 1:3 -p 1:4 -p 2:3 -p 2:4 "${prime_pairs[@]}" \
   -- birchfold '2147483647\r\n\r\n' "$bin/birchfold" \
   -- cedarvale '2147483647\r\n\r\n' "$bin/cedarvale" \
   -- plain-64-bit '' "$bin/plain_loops" prime 2147483647 \
@@ -90,7 +95,7 @@ expect primes plain-32-bit 0 '2147483647 has none\n'
 for path in "${paths[@]}"; do expect primes "scan-$path" 0 '2147483647 has none\n'; done
 
 paired multiples "dunmere with 2147483647 then -2147483648 (4294967295 remainders) to /dev/null beside the plain loop" \
-  -r "$long_rounds" -w 0 -p 1:2 -p 3:2 "${multiple_pairs[@]}" \
+  -r "$long_rounds" -w 0 -p 1:2 "${multiple_pairs[@]}" \
   -- dunmere '2147483647\r\n-2147483648\r\n\r\n' "$bin/dunmere" \
   -- plain-64-bit '' "$bin/plain_loops" multiples 2147483647 -2147483648 \
   "${multiple_paths[@]}"
@@ -168,13 +173,24 @@ figure() {
   verdict=$(awk -v v="$value" -v g="$goal" 'BEGIN { print (g == "" ? "" : v + 0 <= g + 0 ? "met" : "not met") }')
   printf '%-78s %9s %10s  %s\n' "$name" "$value" "${goal:+<= $goal}" "$verdict"
 }
-figure "birchfold 2147483647 / plain 64-bit % loop" "$(ratio primes birchfold plain-64-bit)" 0.03
-figure "cedarvale 2147483647 / plain 64-bit % loop" "$(ratio primes cedarvale plain-64-bit)" 0.03
-figure "birchfold 2147483647 / plain 32-bit % loop" "$(ratio primes birchfold plain-32-bit)" ""
-figure "cedarvale 2147483647 / plain 32-bit % loop" "$(ratio primes cedarvale plain-32-bit)" ""
-figure "dunmere 2147483647 -2147483648 to /dev/null / plain 64-bit loop" "$(ratio multiples dunmere plain-64-bit)" 0.015
+# The scans' goals depend on the widest path the processor has.
+prime_goal=0.010 multiple_goal=0.0105
+[ "${paths[-1]}" = avx512 ] && prime_goal=0.006 multiple_goal=0.006
+figure "birchfold 2147483647 / plain 64-bit % loop (${paths[-1]})" "$(ratio primes birchfold plain-64-bit)" "$prime_goal"
+figure "cedarvale 2147483647 / plain 64-bit % loop (${paths[-1]})" "$(ratio primes cedarvale plain-64-bit)" "$prime_goal"
+figure "birchfold 2147483647 / plain 32-bit % loop (${paths[-1]})" "$(ratio primes birchfold plain-32-bit)" ""
+figure "cedarvale 2147483647 / plain 32-bit % loop (${paths[-1]})" "$(ratio primes cedarvale plain-32-bit)" ""
+for path in "${paths[@]}"; do
+  figure "scans' prime loop of 2147483647, path $path / plain 64-bit % loop" "$(ratio primes "scan-$path" plain-64-bit)" ""
+done
+figure "dunmere 2147483647 -2147483648 to /dev/null / plain 64-bit loop (${paths[-1]})" \
+  "$(ratio multiples dunmere plain-64-bit)" "$multiple_goal"
+for path in "${paths[@]}"; do
+  figure "scans' multiples loop, path $path / plain 64-bit loop" \
+    "$(ratio multiples "scan-$path" plain-64-bit)" ""
+done
 for program in birchfold cedarvale dunmere; do
-  figure "short run of $program / minimal static C" "$(ratio "short-$program" "$program" minimal-C)" 1.08
+  figure "short run of $program / minimal static C" "$(ratio "short-$program" "$program" minimal-C)" 1.02
 done
 figure "short run of ashgrove ('25') / minimal static C" "$(ratio short-ashgrove ashgrove minimal-C)" 1.30
 figure "located exit report ('abc' to birchfold), ms over a normal run" \
