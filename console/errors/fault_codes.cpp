@@ -31,32 +31,30 @@ constexpr FaultCode fault_codes[] = {
 };
 constexpr std::int32_t other_fault = 255;
 
-// SSE status flags in the order they are tested; the first one set decides.
+// Floating-point status flags in the order they are tested; the first one
+// set decides.
 struct FlagCode {
   std::uint32_t flag;
   std::int32_t code;
 };
 
-constexpr FlagCode sse_flag_codes[] = {
-    {0x01, -207},  // invalid operation
-    {0x02, -206},  // denormal
-    {0x04, -208},  // division by zero
-    {0x08, -205},  // overflow
-    {0x10, -206},  // underflow
-    {0x20, -207},  // inexact
+namespace flag = platform::floating_point_flag;
+constexpr FlagCode flag_codes[] = {
+    {flag::invalid_operation, -207}, {flag::denormal_operand, -206}, {flag::divide_by_zero, -208},
+    {flag::overflow, -205},          {flag::underflow, -206},        {flag::inexact_result, -207},
 };
-constexpr std::int32_t no_sse_flag = -255;
+constexpr std::int32_t no_flag = -255;
 
 }  // namespace
 
-std::int32_t classify_sse_status(std::uint32_t sse_status) {
-  for (const FlagCode& row : sse_flag_codes)
-    if ((sse_status & row.flag) != 0) return row.code;
-  return no_sse_flag;
+std::int32_t classify_floating_point_flags(std::uint32_t flags) {
+  for (const FlagCode& row : flag_codes)
+    if ((flags & row.flag) != 0) return row.code;
+  return no_flag;
 }
 
 std::int32_t classify_fault(const platform::Fault& fault) {
-  if (fault.kind == FaultKind::float_unnamed) return classify_sse_status(fault.sse_status);
+  if (fault.kind == FaultKind::float_unnamed) return classify_floating_point_flags(fault.floating_point_flags);
   for (const FaultCode& row : fault_codes)
     if (row.kind == fault.kind) return row.code;
   return other_fault;

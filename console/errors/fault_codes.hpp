@@ -11,7 +11,7 @@ namespace console {
 // start-up setting to be loaded first, and its absolute value is the
 // run-time error code.
 std::int32_t classify_fault(const platform::Fault& fault);
-// The code of an unnamed floating-point fault, from the SSE status flags.
-std::int32_t classify_sse_status(std::uint32_t sse_status);
+// The code of an unnamed floating-point fault, from its status flags.
+std::int32_t classify_floating_point_flags(std::uint32_t flags);
 
 }  // namespace console

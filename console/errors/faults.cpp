@@ -45,6 +45,15 @@ void handle_fault(const platform::Fault& fault) {
   raise_active_exception();
 }
 
+[[gnu::noinline]] void check_floating_point() {
+  platform::raise_untrapped_floating_point_fault(reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)));
+}
+
+[[gnu::noinline]] std::int32_t checked_divisor(std::int32_t divisor) {
+  platform::raise_untrapped_division_by_zero(divisor, reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)));
+  return divisor;
+}
+
 void report_active_exception() {
   begin_report();
   const ActiveException& active = active_exception();

@@ -61,7 +61,7 @@ void write_exit_report() {
 
 }  // namespace
 
-void load_floating_point_setting() { platform::load_floating_point_setting({0x1332, 0x1900}); }
+void load_floating_point_setting() { platform::load_start_up_floating_point_setting(); }
 
 void start_runtime() {
   exit_status = 0;

@@ -36,8 +36,8 @@ void install_runtime_error_handler(RuntimeErrorHandler handler);
 [[noreturn]] void halt(std::int32_t status);
 [[noreturn]] void end_program();
 
-// Loads the floating-point start-up setting (x87 0x1332, SSE 0x1900): invalid
-// operation, division by zero and overflow trap.
+// Loads the floating-point start-up setting: invalid operation, division by
+// zero and overflow trap.
 void load_floating_point_setting();
 
 }  // namespace console

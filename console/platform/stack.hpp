@@ -25,6 +25,10 @@ CallerFrame caller_frame(std::uintptr_t frame, std::uintptr_t address);
 // frame record says where the caller's reference was saved.
 std::uintptr_t caller_of_this_frame(const void* this_frame);
 
+// The register that holds a frame reference, as the unwind information
+// numbers it.
+int frame_reference_register();
+
 // One frame of the unwind walk: the instruction address in the frame (a
 // return address) and its frame reference.
 struct StackFrame {

@@ -5,6 +5,7 @@
 
 #include "console/errors/entry.hpp"
 #include "console/errors/exceptions.hpp"
+#include "console/errors/faults.hpp"
 #include "console/errors/format_settings.hpp"
 #include "console/io/input.hpp"
 #include "console/numbers/float_format.hpp"
@@ -34,7 +35,7 @@ void main() {
   F = 1.0;
   if (N >= 1) {
     for (I = 1;; ++I) {
-      F = static_cast<double>(I) * F;  // overflows at 171: a floating-point fault
+      F = static_cast<double>(I) * F; check_floating_point();  // overflows at 171: a floating-point fault
       if (I == N) break;
     }
   }

@@ -3,7 +3,9 @@ the exit report, and in a program with the exception conversion the exception
 report.
 
 PROGRAM_DIR names the directory of the built programs; PROGRAM_RUNNER (for
-example "wine") and PROGRAM_SUFFIX (".exe") select another platform's builds.
+example "wine", or an emulator of another processor) and PROGRAM_SUFFIX
+(".exe") select another platform's builds; BINUTILS_PREFIX names the binary
+tools that read its files ("aarch64-linux-gnu-").
 """
 import os
 import re
@@ -17,7 +19,14 @@ PROGRAM_DIR = Path(os.environ.get("PROGRAM_DIR", Path(__file__).resolve().parent
 PROGRAM_SOURCE_DIR = Path(os.environ.get("PROGRAM_SOURCE_DIR", Path(__file__).resolve().parents[2] / "programs"))
 RUNNER = os.environ.get("PROGRAM_RUNNER", "").split()
 SUFFIX = os.environ.get("PROGRAM_SUFFIX", "")
+WINDOWS = SUFFIX == ".exe"  # Windows programs, run under Wine
+BINUTILS_PREFIX = os.environ.get("BINUTILS_PREFIX", "")
 TIMEOUT = 60
+
+
+def binutil(tool):
+    """The command name of a binary tool (nm, addr2line) for the programs' files."""
+    return BINUTILS_PREFIX + tool
 
 
 def command(program):

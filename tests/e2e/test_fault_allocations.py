@@ -6,21 +6,21 @@ import re
 import subprocess
 import unittest
 
-from harness import PROGRAM_DIR, RUNNER, SUFFIX, ProgramTestCase, run
+from harness import PROGRAM_DIR, SUFFIX, WINDOWS, ProgramTestCase, binutil, run
 
 WATCHED_PROBE = "fault_probe_allocations"
 NOTE = re.compile(rb"allocation after the fault: ([^\n]*?) from \$([0-9A-F]{16}), watch at \$([0-9A-F]{16})\r?\n")
 
 # Fault selector of the probe and its status without the conversion.
 FAULTS = [(1, 200), (2, 216), (3, 202)]  # division by zero, invalid access, stack overflow
-if RUNNER:
+if WINDOWS:
     FAULTS = [row for row in FAULTS if row[1] != 202]  # Wine cannot deliver a stack overflow
 
 
 def describe(executable, notes):
     """One line per noted call: the function and the routine that called it,
     placed in the program's symbols through the watch's own address."""
-    listing = subprocess.run(["nm", "-C", "-n", str(executable)], capture_output=True, text=True).stdout
+    listing = subprocess.run([binutil("nm"), "-C", "-n", str(executable)], capture_output=True, text=True).stdout
     code = [(int(address, 16), name) for address, name in re.findall(r"^([0-9a-f]+) [tT] (.*)$", listing, re.M)]
     watch = next((address for address, name in code if name == "__wrap_malloc"), None)
     lines = []

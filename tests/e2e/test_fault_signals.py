@@ -63,7 +63,7 @@ class Waiting:
         return self.stdout + stdout, stderr, self.process.returncode
 
 
-@unittest.skipIf(RUNNER, "no fault signals to send to a Windows program")
+@unittest.skipIf(RUNNER, "no fault signals to send to a Windows program, nor through an emulator")
 class FaultSignalTests(ProgramTestCase):
     def assert_ends_as_other_fault(self, got, program, sent, shown, statement):
         self.assertIsNotNone(got, f"{program} went on after the signal")

@@ -6,7 +6,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from harness import ADDRESS, CALLER_LINES, RUNNER, ProgramTestCase, location, run
+from harness import ADDRESS, CALLER_LINES, WINDOWS, ProgramTestCase, location, run
 from program_model import factorial_line
 
 PROBE_SOURCE = Path(__file__).resolve().parents[1] / "probes" / "fault_probe" / "fault_probe.cpp"
@@ -14,17 +14,17 @@ PROBE_SOURCE = Path(__file__).resolve().parents[1] / "probes" / "fault_probe" / 
 # Fault selector of the probe, its statement, the run-time error code and, once
 # converted, the class line.
 PROBE_FAULTS = [
-    (1, "QUOTIENT = 100 / ZERO;", 200, b"EDivByZero: Division by zero"),
+    (1, "QUOTIENT = 100 / checked_divisor(ZERO);", 200, b"EDivByZero: Division by zero"),
     (2, "*NOWHERE = 1;", 216, b"EAccessViolation: Access violation"),
     (3, None, 202, b"EStackOverflow: Stack overflow"),  # faults deep in descend
     (4, "__builtin_trap();", 216, b"EAccessViolation: Access violation"),  # illegal instruction, -216
-    (5, 'asm volatile("hlt");', 218, b"EPrivilege: Privileged instruction"),
+    (5, "asm volatile(PRIVILEGED_INSTRUCTION);", 218, b"EPrivilege: Privileged instruction"),
     (6, "REAL = LARGE * LARGE;", 205, b"EOverflow: Floating point overflow"),
     (7, "REAL = 1.0 / REAL_ZERO;", 208, b"EZeroDivide: Floating point division by zero"),
     (8, "REAL = REAL_ZERO / REAL_ZERO;", 207, b"EInvalidOp: Invalid floating point operation"),
     (10, None, 202, b"EStackOverflow: Stack overflow"),  # reported where unwinding stops
 ]
-if RUNNER:
+if WINDOWS:
     # Wine cannot deliver a stack overflow: it ends the thread when the fault
     # leaves less than a page of stack.
     PROBE_FAULTS = [row for row in PROBE_FAULTS if row[2] != 202]
@@ -183,7 +183,7 @@ class AshgroveTests(ProgramTestCase):
             os.close(1)
             os.close(2)
 
-        if RUNNER:
+        if WINDOWS:
             return  # Wine puts files of its own at closed descriptors
         got = run("ashgrove", b"5\r\n\r\n", stdout=None, stderr=None, preexec_fn=close_both)
         self.assertEqual(got.status, 217)
@@ -191,7 +191,7 @@ class AshgroveTests(ProgramTestCase):
     def test_standard_input_unreadable(self):
         # Wine fails both reads with ERROR_INVALID_FUNCTION (1), which the
         # conversion takes for the out-of-memory object.
-        closed, directory_class = (b"EOutOfMemory: Out of memory",) * 2 if RUNNER else (
+        closed, directory_class = (b"EOutOfMemory: Out of memory",) * 2 if WINDOWS else (
             b"EInOutError: Invalid file handle", b"EInOutError: Access denied")
         got = run("ashgrove", None, preexec_fn=lambda: os.close(0))
         self.assert_ends_with(got, closed, READ_N)

@@ -8,7 +8,7 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import RUNNER, ProgramTestCase, run
+from harness import WINDOWS, ProgramTestCase, run
 from program_model import factorial_line
 
 # The environment's locale variables, then the decimal separator that
@@ -40,14 +40,14 @@ def normalised(name):
 
 class LocaleSeparatorTest(ProgramTestCase):
     def test_decimal_separator_of_each_locale(self):
-        installed = set() if RUNNER else installed_locales()
+        installed = set() if WINDOWS else installed_locales()
         for variables, on_linux, under_wine in LOCALES:
             with self.subTest(variables=variables):
-                separator = under_wine if RUNNER else on_linux
+                separator = under_wine if WINDOWS else on_linux
                 if separator is None:
                     continue
                 missing = [name for name in variables.values() if normalised(name) not in installed | {"C"}]
-                if missing and not RUNNER:
+                if missing and not WINDOWS:
                     self.skipTest(f"needs the locales {missing} (localedef)")
                 env = {key: value for key, value in os.environ.items() if key not in VARIABLES}
                 env.update(variables)
@@ -71,7 +71,7 @@ END LC_NUMERIC
 """
 
 
-@unittest.skipIf(RUNNER, "Windows locales come from the system's own data")
+@unittest.skipIf(WINDOWS, "Windows locales come from the system's own data")
 class HandMadeLocaleTest(ProgramTestCase):
     def test_empty_decimal_point_item_gives_a_point(self):
         if shutil.which("localedef") is None:

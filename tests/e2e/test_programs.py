@@ -7,7 +7,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from harness import RUNNER, ProgramTestCase, command, run
+from harness import RUNNER, WINDOWS, ProgramTestCase, command, run
 
 PRIME_PROGRAMS = ("birchfold", "cedarvale")
 READ_N = "read_integer(standard_input(), N); check();"
@@ -155,7 +155,7 @@ class FailingStreamTests(ProgramTestCase):
 
     def test_standard_input_unreadable(self):
         rows = [("closed", 6), ("a directory", 5)]
-        if RUNNER:
+        if WINDOWS:
             # Wine puts a file of its own at a closed descriptor 0, and fails
             # both reads with ERROR_INVALID_FUNCTION, which maps to itself.
             rows = [("closed", 1), ("a directory", 1)]
@@ -175,7 +175,7 @@ class FailingStreamTests(ProgramTestCase):
         # A socket whose peer has gone with data unread: the input is read,
         # then the next read request fails (ECONNRESET, mapped to 31, code 162;
         # Wine gives ERROR_PIPE_NOT_CONNECTED, 233, which stays 233).
-        code = 233 if RUNNER else 162
+        code = 233 if WINDOWS else 162
         rows = [(program, b"7\r\n", b"n = 7 est premier\r\n") for program in PRIME_PROGRAMS]
         rows.append(("dunmere", b"3\r\n8\r\n", "Entrer n = Entrer m = Saisies incorrectes, n > m demandé\r\n".encode()))
         for program, typed, output in rows:

@@ -19,7 +19,7 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
-from harness import PROGRAM_DIR, SUFFIX, ProgramTestCase, run, source_line  # noqa: E402
+from harness import PROGRAM_DIR, SUFFIX, ProgramTestCase, binutil, run, source_line  # noqa: E402
 from program_model import END_WRITE, EXCEPTION_PROGRAMS, MODELS, PRODUCT, READ_N, run_status  # noqa: E402
 
 SESSIONS = {
@@ -103,7 +103,7 @@ class CodeLines:
 
     def __init__(self, program):
         self.path = str(PROGRAM_DIR / (program + SUFFIX))
-        symbols = subprocess.run(["nm", self.path], capture_output=True, text=True, check=True).stdout
+        symbols = subprocess.run([binutil("nm"), self.path], capture_output=True, text=True, check=True).stdout
         anchor = next(line.split()[0] for line in symbols.splitlines() if line.endswith(" " + self.ANCHOR))
         self.anchor = int(anchor, 16)
         self.lines = {}
@@ -113,7 +113,7 @@ class CodeLines:
         call that returns to it."""
         static = address - (load - self.anchor) - (0 if fault else 1)
         if static not in self.lines:
-            where = subprocess.run(["addr2line", "-e", self.path, f"{static:#x}"], capture_output=True, text=True,
+            where = subprocess.run([binutil("addr2line"), "-e", self.path, f"{static:#x}"], capture_output=True, text=True,
                                    check=True).stdout
             line = re.search(r":(\d+)", where)
             self.lines[static] = int(line.group(1)) if line else 0  # 0: no line for that address

@@ -155,6 +155,13 @@ void unmap_memory(std::byte* block, std::size_t) {
 
 void install_fault_handler(FaultHandler handler) { state().fault_handler = handler; }
 
+void raise_checked_fault(FaultKind kind, std::uint32_t floating_point_flags, std::uintptr_t instruction,
+                         std::uintptr_t return_address) {
+  state().checked_fault_return_address = return_address;
+  state().fault_handler({kind, 8, instruction, floating_point_flags});
+  throw fake::Exit{-1};  // a handler that returned
+}
+
 void walk_stack(std::uintptr_t from, FrameVisitor visit, void* walk) {
   state().walked_from = from;
   for (const StackFrame& frame : state().stack)

@@ -53,11 +53,12 @@ struct State {
   std::uintptr_t displacement = 0;
   std::uintptr_t image_begin = 0, image_end = ~std::uintptr_t{0};  // the program's loaded image
   int files_opened = 0, files_closed = 0;
-  int memory_blocks = 0;                 // mapped and not yet given back
-  bool memory_fails = false;             // map_memory has none to give
-  FaultHandler fault_handler = nullptr;  // as installed
-  std::vector<StackFrame> stack;         // the frames walk_stack visits, outwards
-  std::uintptr_t walked_from = 0;        // `from` of the last walk
+  int memory_blocks = 0;                            // mapped and not yet given back
+  bool memory_fails = false;                        // map_memory has none to give
+  FaultHandler fault_handler = nullptr;             // as installed
+  std::uintptr_t checked_fault_return_address = 0;  // of the call that found the last checked fault
+  std::vector<StackFrame> stack;                    // the frames walk_stack visits, outwards
+  std::uintptr_t walked_from = 0;                   // `from` of the last walk
   LocaleItem decimal_separator{true, "."};
   LocaleItem thousand_separator{true, ","};
   int locale_reads = 0;  // locale_separators calls

@@ -5,7 +5,7 @@
 
 #include <signal.h>
 
-#include <iterator>
+#include "console/platform/fault_instructions.hpp"
 
 namespace console::platform::posix {
 
@@ -48,62 +48,29 @@ bool is_stack_access(const FaultSignal& fault) {
   return fault.data_address >= lowest && fault.data_address < fault.stack_top;
 }
 
-// One-byte opcodes that need the kernel's privilege: hlt, cli, sti, in, out,
-// ins, outs.
-constexpr std::uint8_t privileged_opcodes[] = {0xF4, 0xFA, 0xFB, 0xE4, 0xE5, 0xE6, 0xE7, 0xEC,
-                                               0xED, 0xEE, 0xEF, 0x6C, 0x6D, 0x6E, 0x6F};
-// Second bytes after 0x0F: the system group (lgdt, lidt, lmsw, invlpg, ...),
-// clts, sysret, invd, wbinvd, mov to or from control and debug registers,
-// wrmsr, rdmsr, rdpmc, sysexit.
-constexpr std::uint8_t privileged_extended_opcodes[] = {0x01, 0x06, 0x07, 0x08, 0x09, 0x20, 0x21,
-                                                        0x22, 0x23, 0x30, 0x32, 0x33, 0x35};
-
-bool is_prefix(std::uint8_t byte) {
-  switch (byte) {
-    case 0x26:
-    case 0x2E:
-    case 0x36:
-    case 0x3E:
-    case 0x64:
-    case 0x65:
-    case 0x66:
-    case 0x67:
-    case 0xF0:
-    case 0xF2:
-    case 0xF3: return true;
-    default: return byte >= 0x40 && byte <= 0x4F;  // REX
-  }
-}
-
-bool contains(const std::uint8_t* first, const std::uint8_t* last, std::uint8_t byte) {
-  for (; first != last; ++first)
-    if (*first == byte) return true;
-  return false;
-}
-
 }  // namespace
-
-bool is_privileged_instruction(const std::uint8_t* bytes) {
-  constexpr int max_length = 15;  // bytes of one instruction
-  int at = 0;
-  while (at < max_length - 1 && is_prefix(bytes[at])) ++at;
-  if (bytes[at] != 0x0F) return contains(std::begin(privileged_opcodes), std::end(privileged_opcodes), bytes[at]);
-  return at + 1 < max_length &&
-         contains(std::begin(privileged_extended_opcodes), std::end(privileged_extended_opcodes), bytes[at + 1]);
-}
 
 FaultKind fault_kind(const FaultSignal& fault) {
   if (fault.code <= 0) return FaultKind::other;
   for (const CodeRow& row : code_rows)
     if (row.signal == fault.signal && row.code == fault.code) return row.kind;
+  // Read only where the instruction was fetched: its address may be any.
+  const std::uint8_t* instruction = fault.instruction_bytes;
   if (fault.signal == SIGSEGV) {
     // A general-protection fault says no more: the instruction tells.
     if (fault.code == SI_KERNEL)
-      return fault.instruction_bytes != nullptr && is_privileged_instruction(fault.instruction_bytes)
-                 ? FaultKind::privileged_instruction
-                 : FaultKind::access_violation;
+      return instruction != nullptr && is_privileged_instruction(instruction) ? FaultKind::privileged_instruction
+                                                                              : FaultKind::access_violation;
     return is_stack_access(fault) ? FaultKind::stack_overflow : FaultKind::access_violation;
   }
+  // A processor that reports a privileged instruction as an undefined one.
+  if (fault.signal == SIGILL && instruction != nullptr && is_privileged_instruction(instruction))
+    return FaultKind::privileged_instruction;
+  // A processor whose trap instruction raises a breakpoint.
+  if (fault.signal == SIGTRAP)
+    return fault.code == TRAP_BRKPT && instruction != nullptr && is_trap_instruction(instruction)
+               ? FaultKind::illegal_instruction
+               : FaultKind::other;
   for (const SignalRow& row : signal_rows)
     if (row.signal == fault.signal) return row.kind;
   return FaultKind::other;

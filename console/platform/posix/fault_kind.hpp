@@ -14,12 +14,9 @@ struct FaultSignal {
   std::uintptr_t data_address;            // si_addr: the address accessed, for access faults
   std::uintptr_t stack_pointer;           // at the fault
   std::uintptr_t stack_top;               // of the faulting thread
-  const std::uint8_t* instruction_bytes;  // the faulting instruction, read only for a protection fault
+  const std::uint8_t* instruction_bytes;  // the faulting instruction, read only where the signal leaves it to tell
 };
 
 FaultKind fault_kind(const FaultSignal& fault);
-
-// Whether the instruction at `bytes` is one that only the kernel may run.
-bool is_privileged_instruction(const std::uint8_t* bytes);
 
 }  // namespace console::platform::posix

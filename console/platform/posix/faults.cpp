@@ -1,15 +1,16 @@
-// Hardware faults on Linux: the four fault signals, taken on an alternate
+// Hardware faults on Linux: the five fault signals, taken on an alternate
 // signal stack, become faults for the run-time's handler.
 #include "console/platform/faults.hpp"
 
 #include <pthread.h>
 #include <signal.h>
-#include <ucontext.h>
 
 #include <cstddef>
 #include <initializer_list>
 
+#include "console/platform/posix/checked_fault.hpp"
 #include "console/platform/posix/fault_kind.hpp"
+#include "console/platform/posix/signal_context.hpp"
 #include "console/platform/stack.hpp"
 
 namespace console::platform {
@@ -23,19 +24,31 @@ constexpr std::size_t alternate_stack_size = 256 * 1024;
 alignas(64) std::byte alternate_stack[alternate_stack_size];
 
 void on_fault_signal(int signal, siginfo_t* info, void* context) {
-  const mcontext_t& machine = static_cast<ucontext_t*>(context)->uc_mcontext;
-  const auto instruction = static_cast<std::uintptr_t>(machine.gregs[REG_RIP]);
+  const posix::SignalContext state = posix::signal_context(context);
   const posix::FaultSignal facts{signal,
                                  info->si_code,
                                  reinterpret_cast<std::uintptr_t>(info->si_addr),
-                                 static_cast<std::uintptr_t>(machine.gregs[REG_RSP]),
+                                 state.stack_pointer,
                                  stack_top(),
-                                 reinterpret_cast<const std::uint8_t*>(instruction)};
-  const std::uint32_t sse_status = machine.fpregs != nullptr ? machine.fpregs->mxcsr : 0;
-  fault_handler({posix::fault_kind(facts), static_cast<std::uint32_t>(signal), instruction, sse_status});
+                                 reinterpret_cast<const std::uint8_t*>(state.instruction)};
+  posix::checked_fault_return_address = 0;
+  fault_handler(
+      {posix::fault_kind(facts), static_cast<std::uint32_t>(signal), state.instruction, state.floating_point_flags});
 }
 
 }  // namespace
+
+namespace posix {
+std::uintptr_t checked_fault_return_address = 0;
+}
+
+// Both kinds are arithmetic faults.
+void raise_checked_fault(FaultKind kind, std::uint32_t floating_point_flags, std::uintptr_t instruction,
+                         std::uintptr_t return_address) {
+  posix::checked_fault_return_address = return_address;
+  fault_handler({kind, SIGFPE, instruction, floating_point_flags});
+  __builtin_unreachable();
+}
 
 void install_fault_handler(FaultHandler handler) {
   fault_handler = handler;
@@ -50,7 +63,7 @@ void install_fault_handler(FaultHandler handler) {
   sigemptyset(&action.sa_mask);
   sigset_t fault_signals;
   sigemptyset(&fault_signals);
-  for (const int signal : {SIGFPE, SIGSEGV, SIGBUS, SIGILL}) {
+  for (const int signal : {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGTRAP}) {
     sigaction(signal, &action, nullptr);
     sigaddset(&fault_signals, signal);
   }

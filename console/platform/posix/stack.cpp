@@ -5,6 +5,8 @@
 
 #include <unwind.h>
 
+#include "console/platform/posix/checked_fault.hpp"
+
 // The stack pointer at process entry, as the C library's start-up code
 // records it: the arguments, the environment and the auxiliary vector lie
 // above it, every frame of the main thread below.
@@ -20,8 +22,6 @@ std::uintptr_t stack_top() {
 
 namespace {
 
-constexpr int frame_pointer_register = 6;  // rbp, as DWARF numbers it
-
 struct Walk {
   std::uintptr_t from;
   int frames_to_skip;  // with no `from`: walk_stack and its caller
@@ -36,11 +36,15 @@ _Unwind_Reason_Code step(_Unwind_Context* context, void* data) {
   const std::uintptr_t address = _Unwind_GetIPInfo(context, &before_instruction);
   if (!walk.started) {
     // The interrupted frame follows the signal frame: its address is the
-    // faulting instruction itself, not a return address.
-    walk.started = walk.from != 0 ? address == walk.from && before_instruction != 0 : --walk.frames_to_skip < 0;
+    // faulting instruction itself, not a return address. A fault raised by
+    // a check was found by a call that the frame made.
+    const bool faulted_here = posix::checked_fault_return_address != 0
+                                  ? address == posix::checked_fault_return_address && before_instruction == 0
+                                  : address == walk.from && before_instruction != 0;
+    walk.started = walk.from != 0 ? faulted_here : --walk.frames_to_skip < 0;
     if (walk.from != 0 || !walk.started) return _URC_NO_REASON;
   }
-  const StackFrame frame{address, static_cast<std::uintptr_t>(_Unwind_GetGR(context, frame_pointer_register))};
+  const StackFrame frame{address, static_cast<std::uintptr_t>(_Unwind_GetGR(context, frame_reference_register()))};
   return walk.visit(walk.visitor_data, frame) ? _URC_NO_REASON : _URC_END_OF_STACK;
 }
 

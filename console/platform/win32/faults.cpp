@@ -77,8 +77,10 @@ extern "C" EXCEPTION_DISPOSITION console_fault_frame_handler(EXCEPTION_RECORD* r
   if ((record->ExceptionFlags & unwinding_flags) != 0 || is_cxx_exception(record->ExceptionCode) ||
       fault_handler == nullptr)
     return ExceptionContinueSearch;
+  // The SSE status flags lie where the neutral flags do.
+  constexpr DWORD status_flags = 0x3F;
   pending_fault = {win32::fault_kind(record->ExceptionCode), record->ExceptionCode,
-                   reinterpret_cast<std::uintptr_t>(record->ExceptionAddress), context->MxCsr};
+                   reinterpret_cast<std::uintptr_t>(record->ExceptionAddress), context->MxCsr & status_flags};
   win32::fault_context = *context;
   // An exception that cannot be continued is raised from here, through the
   // dispatcher's frames.

@@ -1,24 +1,13 @@
-// Floating-point control and the CPU-feature query of an x86-64 processor.
+// The CPU-feature query of an x86-64 processor.
 #if defined(_WIN32)
 #include <windows.h>
 #else
 #include <sys/platform/x86.h>
 #endif
 
-#include "console/platform/floating_point.hpp"
 #include "console/platform/processor_features.hpp"
 
 namespace console::platform {
-
-FloatingPointSetting floating_point_setting() {
-  FloatingPointSetting setting{};
-  asm volatile("fnstcw %0\n\tstmxcsr %1" : "=m"(setting.x87_control), "=m"(setting.sse_control));
-  return setting;
-}
-
-void load_floating_point_setting(FloatingPointSetting setting) {
-  asm volatile("fninit\n\tfldcw %0\n\tldmxcsr %1" : : "m"(setting.x87_control), "m"(setting.sse_control));
-}
 
 // Windows answers from the processor features it recorded at boot, which
 // count a feature only where the system saves its registers; the C library

@@ -6,9 +6,18 @@
 
 #include "console/errors/entry.hpp"
 #include "console/errors/exceptions.hpp"
+#include "console/errors/faults.hpp"
 #include "console/errors/format_settings.hpp"
 #include "console/io/input.hpp"
 #include "console/numbers/float_format.hpp"
+
+// An instruction that only the kernel may run, on the processor the probe is
+// built for.
+#if defined(__aarch64__)
+#define PRIVILEGED_INSTRUCTION "msr daifset, #2"
+#else
+#define PRIVILEGED_INSTRUCTION "hlt"
+#endif
 
 namespace fault_probe {
 
@@ -65,14 +74,14 @@ void main() {
   if (CONVERT != 0) install_exception_conversion();
   write_text(0, standard_output(), "waiting"); check();
 
-  if (FAULT == 1) QUOTIENT = 100 / ZERO;  // integer division by zero
+  if (FAULT == 1) QUOTIENT = 100 / checked_divisor(ZERO);  // integer division by zero
   if (FAULT == 2) *NOWHERE = 1;  // null dereference
   if (FAULT == 3) QUOTIENT = descend(0);  // stack overflow
   if (FAULT == 4) __builtin_trap();  // illegal instruction
-  if (FAULT == 5) asm volatile("hlt");  // privileged instruction
-  if (FAULT == 6) REAL = LARGE * LARGE;  // floating-point overflow
-  if (FAULT == 7) REAL = 1.0 / REAL_ZERO;  // floating-point division by zero
-  if (FAULT == 8) REAL = REAL_ZERO / REAL_ZERO;  // invalid floating-point operation
+  if (FAULT == 5) asm volatile(PRIVILEGED_INSTRUCTION);  // privileged instruction
+  if (FAULT == 6) { REAL = LARGE * LARGE; check_floating_point(); }  // floating-point overflow
+  if (FAULT == 7) { REAL = 1.0 / REAL_ZERO; check_floating_point(); }  // floating-point division by zero
+  if (FAULT == 8) { REAL = REAL_ZERO / REAL_ZERO; check_floating_point(); }  // invalid floating-point operation
   if (FAULT == 9) raise_exception(probe_object());  // raised object
   if (FAULT == 10) QUOTIENT = descend_under_clean_up();  // stack overflow, not unwound
   if (FAULT == 11) nest(3);  // a run-time error three calls deep

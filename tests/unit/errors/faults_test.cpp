@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/errors/fault_codes.hpp"
+#include "console/platform/floating_point.hpp"
 #include "tests/unit/console_fixture.hpp"
 
 namespace console::testing {
@@ -15,6 +16,7 @@ namespace {
 using platform::Fault;
 using platform::FaultKind;
 using platform::StackFrame;
+namespace flag = platform::floating_point_flag;
 
 class FaultTest : public ConsoleTest {
  protected:
@@ -30,10 +32,12 @@ class FaultTest : public ConsoleTest {
   }
 };
 
-std::uint32_t sse_control_status() {
-  std::uint32_t value = 0;
-  asm volatile("stmxcsr %0" : "=m"(value));
-  return value;
+// The floating-point start-up setting, as the processor then holds it.
+platform::FloatingPointSetting start_up_floating_point() {
+  platform::load_start_up_floating_point_setting();
+  const platform::FloatingPointSetting setting = platform::floating_point_setting();
+  restore_process_floating_point();
+  return setting;
 }
 
 // How a fault ends the run: its run-time error code, in the report and as the
@@ -41,7 +45,7 @@ std::uint32_t sse_control_status() {
 // first (else the setting stays as the fault found it).
 struct FaultEnding {
   FaultKind kind;
-  std::uint32_t sse_status;
+  std::uint32_t flags;
   int code;
   bool loads_setting;
 };
@@ -65,16 +69,16 @@ TEST_F(FaultTest, EveryKindEndsTheRunWithItsCode) {
       {FaultKind::control_c_exit, 0, 217, false},
       {FaultKind::privileged_instruction, 0, 218, false},
       {FaultKind::other, 0x3F, 255, false},  // the status flags tell nothing for a named kind
-      // The SSE status flags decide an unnamed floating-point fault; the
-      // control bits above them do not count.
-      {FaultKind::float_unnamed, 0x1900 | 0x28, 205, true},  // overflow and inexact: a product too large
-      {FaultKind::float_unnamed, 0x3F, 207, true},           // invalid operation is tested first
-      {FaultKind::float_unnamed, 0x02 | 0x04, 206, true},    // denormal before division by zero
-      {FaultKind::float_unnamed, 0x04 | 0x08, 208, true},
-      {FaultKind::float_unnamed, 0x10 | 0x20, 206, true},
-      {FaultKind::float_unnamed, 0x20, 207, true},
-      {FaultKind::float_unnamed, 0x1F80, 255, true},  // no flag set
+      // The status flags decide an unnamed floating-point fault.
+      {FaultKind::float_unnamed, flag::overflow | flag::inexact_result, 205, true},  // a product too large
+      {FaultKind::float_unnamed, 0x3F, 207, true},  // invalid operation is tested first
+      {FaultKind::float_unnamed, flag::denormal_operand | flag::divide_by_zero, 206, true},
+      {FaultKind::float_unnamed, flag::divide_by_zero | flag::overflow, 208, true},
+      {FaultKind::float_unnamed, flag::underflow | flag::inexact_result, 206, true},
+      {FaultKind::float_unnamed, flag::inexact_result, 207, true},
+      {FaultKind::float_unnamed, 0, 255, true},  // no flag set
   };
+  const platform::FloatingPointSetting start_up = start_up_floating_point();
   // A kind the platform can report but the rows leave out would go untested.
   for (int kind = 0; kind <= static_cast<int>(FaultKind::other); ++kind) {
     EXPECT_TRUE(std::any_of(std::begin(endings), std::end(endings),
@@ -86,15 +90,15 @@ TEST_F(FaultTest, EveryKindEndsTheRunWithItsCode) {
     start_runtime();
     install_fault_handling();
     restore_process_floating_point();
-    const std::uint32_t before = sse_control_status();
-    EXPECT_EQ(fault_and_report({e.kind, 8, 0x401000, e.sse_status}), e.code)
-        << "kind " << static_cast<int>(e.kind) << ", status " << e.sse_status;
+    const platform::FloatingPointSetting before = platform::floating_point_setting();
+    EXPECT_EQ(fault_and_report({e.kind, 8, 0x401000, e.flags}), e.code)
+        << "kind " << static_cast<int>(e.kind) << ", flags " << e.flags;
     EXPECT_EQ(written(output_handle), "Runtime error " + std::to_string(e.code) +
                                           " at $0000000000401000\r\n"
                                           "  $0000000000401000\r\n"
                                           "\r\n");
-    EXPECT_EQ(sse_control_status(), e.loads_setting ? 0x1900 : before)
-        << "kind " << static_cast<int>(e.kind) << ", status " << e.sse_status;
+    EXPECT_EQ(platform::floating_point_setting(), e.loads_setting ? start_up : before)
+        << "kind " << static_cast<int>(e.kind) << ", flags " << e.flags;
   }
 }
 

@@ -11,13 +11,6 @@ namespace {
 constexpr std::uintptr_t stack_pointer = 0x7FFF00100000;
 constexpr std::uintptr_t stack_top = 0x7FFF00800000;
 
-constexpr std::uint8_t hlt[] = {0xF4};
-constexpr std::uint8_t rex_in[] = {0x66, 0x48, 0xEC};  // prefixes before "in"
-constexpr std::uint8_t wrmsr[] = {0x0F, 0x30};
-constexpr std::uint8_t lgdt[] = {0x0F, 0x01, 0x10};
-constexpr std::uint8_t movaps[] = {0x0F, 0x28, 0x00};  // a misaligned operand: not a privilege fault
-constexpr std::uint8_t mov[] = {0x48, 0x8B, 0x00};
-
 struct KindCase {
   const char* name;
   FaultSignal signal;
@@ -55,14 +48,6 @@ TEST(PosixFaultKind, FromSignalAndCode) {
        {SIGSEGV, SEGV_MAPERR, stack_pointer - 8, stack_pointer, 0, nullptr},
        FaultKind::access_violation},
       {"bounds", {SIGSEGV, SEGV_BNDERR, 0, stack_pointer, stack_top, nullptr}, FaultKind::array_bounds_exceeded},
-      {"hlt", {SIGSEGV, SI_KERNEL, 0, stack_pointer, stack_top, hlt}, FaultKind::privileged_instruction},
-      {"in with prefixes",
-       {SIGSEGV, SI_KERNEL, 0, stack_pointer, stack_top, rex_in},
-       FaultKind::privileged_instruction},
-      {"wrmsr", {SIGSEGV, SI_KERNEL, 0, stack_pointer, stack_top, wrmsr}, FaultKind::privileged_instruction},
-      {"lgdt", {SIGSEGV, SI_KERNEL, 0, stack_pointer, stack_top, lgdt}, FaultKind::privileged_instruction},
-      {"misaligned movaps", {SIGSEGV, SI_KERNEL, 0, stack_pointer, stack_top, movaps}, FaultKind::access_violation},
-      {"non-canonical address", {SIGSEGV, SI_KERNEL, 0, stack_pointer, stack_top, mov}, FaultKind::access_violation},
       {"segv sent by a process", {SIGSEGV, SI_USER, 0, stack_pointer, stack_top, nullptr}, FaultKind::other},
       {"misaligned", {SIGBUS, BUS_ADRALN, 0x601001, stack_pointer, stack_top, nullptr}, FaultKind::bus_error},
       {"beyond a mapped file", {SIGBUS, BUS_ADRERR, 0x601000, stack_pointer, stack_top, nullptr}, FaultKind::bus_error},
@@ -76,7 +61,13 @@ TEST(PosixFaultKind, FromSignalAndCode) {
       {"privileged register",
        {SIGILL, ILL_PRVREG, 0, stack_pointer, stack_top, nullptr},
        FaultKind::privileged_instruction},
-      {"another signal", {SIGTRAP, TRAP_BRKPT, 0, stack_pointer, stack_top, nullptr}, FaultKind::other},
+      {"protection fault, instruction not read",
+       {SIGSEGV, SI_KERNEL, 0, stack_pointer, stack_top, nullptr},
+       FaultKind::access_violation},
+      {"breakpoint, instruction not read",
+       {SIGTRAP, TRAP_BRKPT, 0, stack_pointer, stack_top, nullptr},
+       FaultKind::other},
+      {"trap sent by a process", {SIGTRAP, SI_USER, 0, stack_pointer, stack_top, nullptr}, FaultKind::other},
   };
   for (const KindCase& c : cases) EXPECT_EQ(fault_kind(c.signal), c.kind) << c.name;
 }
