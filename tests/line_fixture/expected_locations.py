@@ -13,15 +13,22 @@ such a program): there the lines and routines come from LINE_TOOL, and the
 lines are not compared ("*") when it is "none".
 
 Usage: expected_locations.py PROGRAM COMPILE_DIRECTORY OUTPUT [FILE_TOOL [LINE_TOOL]]
+BINUTILS_PREFIX, when set, names the binary tools of another processor
+("aarch64-linux-gnu-" for aarch64-linux-gnu-objdump).
 Each output line: address, routine ("*": not compared), file ("": none; "*":
 not compared), line ("*": not compared), and "return" or "fault".
 """
+import os
 import re
 import subprocess
 import sys
 
+BINUTILS = ("addr2line", "nm", "objdump")
+BINUTILS_PREFIX = os.environ.get("BINUTILS_PREFIX", "")
 
-def run(*command, stdin=None):
+
+def run(tool, *arguments, stdin=None):
+    command = (BINUTILS_PREFIX + tool if tool in BINUTILS else tool,) + arguments
     return subprocess.run(command, input=stdin, capture_output=True, text=True, check=True).stdout
 
 
