@@ -1,6 +1,5 @@
 // Reads N and prints the factorial of N, the binary64 product 1 * 2 * ... * N
-// rendered under the pattern "0". Its run-time errors are reported as
-// exceptions.
+// rendered under the pattern "0"; its run-time errors are reported as exceptions.
 #include <cstdint>
 
 #include "console/errors/entry.hpp"
