@@ -1,6 +1,11 @@
 // The CPU-feature query of an x86-64 processor.
 #if defined(_WIN32)
 #include <windows.h>
+#elif defined(__clang__)
+// The C library's header spells its boolean the C way, which clang's C++ lacks.
+#define _Bool bool
+#include <sys/platform/x86.h>
+#undef _Bool
 #else
 #include <sys/platform/x86.h>
 #endif
