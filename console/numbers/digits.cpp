@@ -43,6 +43,10 @@ constexpr std::uint64_t powers_of_10[20] = {
 constexpr double log10_of_2 = 0.3010299956639812;
 static_assert(std::bit_cast<std::uint64_t>(log10_of_2) == 0x3FD34413509F79FFu);
 
+// The steps of a generation are inlined into both entry points whatever the
+// compiler's budget: as calls, their results pass through memory, which
+// costs about a fifth of the generator's time.
+
 // The scaled number (f, e) after scaling by 10^K, with -61 <= e <= 0.
 struct Scaled {
   std::uint64_t f;
@@ -50,7 +54,7 @@ struct Scaled {
   int power;  // K
 };
 
-Scaled scale(std::uint64_t f, int e) {
+[[gnu::always_inline]] inline Scaled scale(std::uint64_t f, int e) {
   if (e >= -61 && e <= 0) return {f, e, 0};
   // k is the ceiling of the binary64 product.
   const double product = static_cast<double>(-61 - e) * log10_of_2;
@@ -91,7 +95,7 @@ struct Leading {
 // the integer part of R * 10^k / 2^w, from one 128-bit product: the digit
 // loop that makes them one at a time ends at the last nonzero one, when R is
 // 0, so a trailing zero among them is not held.
-Leading leading_digits(const Scaled& scaled) {
+[[gnu::always_inline]] inline Leading leading_digits(const Scaled& scaled) {
   const int width = -scaled.e;  // fraction bits
   const std::uint64_t integer = scaled.f >> width;
   const std::uint64_t fraction = scaled.f & ((std::uint64_t{1} << width) - 1);
@@ -146,7 +150,7 @@ Leading leading_digits(const Scaled& scaled) {
 // a 4 followed by 9s and a final 8 or 9 rounds up too; D grows when the carry
 // passes the first digit. Digits after the n held are zeros, so rounding
 // there cuts nothing.
-std::uint64_t second_rounding(Leading& leading, int significant) {
+[[gnu::always_inline]] inline std::uint64_t second_rounding(Leading& leading, int significant) {
   if (significant == 17) return leading.digits;
   // The system's own calls keep 15 digits: a division by a constant.
   const int cut = 17 - significant;
@@ -179,17 +183,74 @@ std::uint64_t eight_digits(std::uint32_t x) {
   return (tens | (pairs - tens * 10) << 8) + 0x3030303030303030u;
 }
 
-}  // namespace
+// A value after the first rounding, with the power K it was scaled by; zero
+// holds no digit, with D = 1 and K = 0 so that X = 0.
+struct FirstRounding {
+  Digits::Kind kind;
+  bool negative;
+  Leading leading;
+  int power;
+};
 
-const CachedPower& cached_power(int index) { return cached_powers[index]; }
-
-GeneratedText generate(double value, int width) {
-  width = std::clamp(width, 0, 255);
-  const int significant = std::clamp(width - 7, 2, 17);
+[[gnu::always_inline]] inline FirstRounding first_rounding(double value) {
   const auto bits = std::bit_cast<std::uint64_t>(value);
   const bool negative = (bits >> 63) != 0;
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  if (biased == 0x7FF) return {fraction != 0 ? Digits::Kind::nan : Digits::Kind::infinity, negative, {}, 0};
+  if (biased == 0 && fraction == 0) return {Digits::Kind::finite, negative, {0, 0, 1}, 0};
+  std::uint64_t f;
+  int e;
+  if (biased != 0) {
+    f = (fraction | std::uint64_t{1} << 52) << 11;
+    e = biased - 1086;
+  } else {
+    const int zeros = std::countl_zero(fraction);
+    f = fraction << zeros;
+    e = -1074 - zeros;
+  }
+  const Scaled scaled = scale(f, e);
+  return {Digits::Kind::finite, negative, leading_digits(scaled), scaled.power};
+}
+
+// The value's S digits, after the second rounding, as characters: all 17
+// places are written, as 8-byte groups after the first, from the digits
+// padded with zeros.
+[[gnu::always_inline]] inline Digits second_digits(FirstRounding first, int significant) {
+  Digits result;
+  result.kind = first.kind;
+  result.negative = first.negative;
+  std::uint64_t places = 0;
+  if (first.kind == Digits::Kind::finite) {
+    const std::uint64_t digits = second_rounding(first.leading, significant);
+    result.count = significant;
+    result.exponent = first.leading.before_point - first.power - 1;
+    places = digits * powers_of_10[max_significant - significant];
+  }
+  static_assert(max_significant == 1 + 2 * 8);
+  const std::uint64_t after_first = places % powers_of_10[16];
+  const std::uint64_t high = eight_digits(static_cast<std::uint32_t>(after_first / 100000000u));
+  const std::uint64_t low = eight_digits(static_cast<std::uint32_t>(after_first % 100000000u));
+  result.digit[0] = static_cast<char>('0' + places / powers_of_10[16]);
+  std::memcpy(result.digit + 1, &high, 8);
+  std::memcpy(result.digit + 9, &low, 8);
+  return result;
+}
+
+}  // namespace
+
+const CachedPower& cached_power(int index) { return cached_powers[index]; }
+
+TwoRoundings generate_both(double value, int significant) {
+  significant = std::clamp(significant, 2, max_significant);
+  const FirstRounding first = first_rounding(value);
+  return {second_digits(first, max_significant), second_digits(first, significant)};
+}
+
+GeneratedText generate(double value, int width) {
+  width = std::clamp(width, 0, 255);
+  const int significant = std::clamp(width - 7, 2, max_significant);
+  const Digits digits = second_digits(first_rounding(value), significant);
 
   GeneratedText text;
   // Right-aligns `length` bytes in the width; returns where they go.
@@ -199,50 +260,26 @@ GeneratedText generate(double value, int width) {
     text.length_ = static_cast<std::uint8_t>(total);
     return text.bytes_ + (total - length);
   };
-  if (biased == 0x7FF) {
-    const std::string_view special = fraction != 0 ? "Nan" : negative ? "-Inf" : "+Inf";
+  if (digits.kind != Digits::Kind::finite) {
+    const std::string_view special = digits.kind == Digits::Kind::nan ? "Nan" : digits.negative ? "-Inf" : "+Inf";
     std::memcpy(place(static_cast<int>(special.size())), special.data(), special.size());
     return text;
   }
 
-  // The digits as one number of S digits; zero keeps none and X = 0.
-  std::uint64_t digits = 0;
-  int exponent = 0;  // X
-  if (biased != 0 || fraction != 0) {
-    std::uint64_t f;
-    int e;
-    if (biased != 0) {
-      f = (fraction | std::uint64_t{1} << 52) << 11;
-      e = biased - 1086;
-    } else {
-      const int zeros = std::countl_zero(fraction);
-      f = fraction << zeros;
-      e = -1074 - zeros;
-    }
-    const Scaled scaled = scale(f, e);
-    Leading leading = leading_digits(scaled);
-    digits = second_rounding(leading, significant);
-    exponent = leading.before_point - scaled.power - 1;
-  }
-
   // Sign position, d.ddd…, "E", the exponent sign and 3 digits: |X| <= 324.
-  // All 17 places are written, as 8-byte groups, from the digits padded with
-  // zeros; the exponent part is written over those past S, and any further
-  // ones lie past the text's end. The area holds them: S is below 17 only for
-  // widths below 24.
+  // All 17 places are copied; the exponent part is written over those past
+  // S, and any further ones lie past the text's end. The area holds them: S
+  // is below 17 only for widths below 24.
   char* out = place(significant + 7);
-  const std::uint64_t places = digits * powers_of_10[17 - significant];
-  const std::uint64_t after_first = places % powers_of_10[16];
-  const std::uint64_t groups[2] = {eight_digits(static_cast<std::uint32_t>(after_first / 100000000u)),
-                                   eight_digits(static_cast<std::uint32_t>(after_first % 100000000u))};
-  out[0] = negative ? '-' : ' ';
-  out[1] = static_cast<char>('0' + places / powers_of_10[16]);
+  out[0] = digits.negative ? '-' : ' ';
+  out[1] = digits.digit[0];
   out[2] = '.';
-  std::memcpy(out + 3, groups, sizeof groups);
+  std::memcpy(out + 3, digits.digit + 1, 8);
+  std::memcpy(out + 11, digits.digit + 9, 8);
   out += significant + 2;
   *out++ = 'E';
-  *out++ = exponent < 0 ? '-' : '+';
-  const int magnitude = exponent < 0 ? -exponent : exponent;
+  *out++ = digits.exponent < 0 ? '-' : '+';
+  const int magnitude = digits.exponent < 0 ? -digits.exponent : digits.exponent;
   *out++ = static_cast<char>('0' + magnitude / 100);
   *out++ = static_cast<char>('0' + magnitude / 10 % 10);
   *out = static_cast<char>('0' + magnitude % 10);
