@@ -1,6 +1,7 @@
 #include "console/io/text_stream.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <memory>
 
@@ -61,8 +62,31 @@ std::uint16_t stream_code_page(TextStream& stream) {
   return stream.code_page;
 }
 
-// Appends bytes, transferring whenever the buffer is full and more must go in.
-void append(TextStream& stream, const char* bytes, std::size_t count) {
+// Copies bytes into the buffer. The items of a line are a few bytes each, for
+// which a call to the library's copy costs more than the copy: up to 32 bytes
+// are two overlapping copies of a fixed size, or three single bytes.
+inline void copy_into(std::byte* to, const char* from, std::size_t count) {
+  if (count > 32) {
+    std::memcpy(to, from, count);
+  } else if (count >= 16) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + count - 16, from + count - 16, 16);
+  } else if (count >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + count - 8, from + count - 8, 8);
+  } else if (count >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + count - 4, from + count - 4, 4);
+  } else if (count > 0) {
+    to[0] = static_cast<std::byte>(from[0]);
+    to[count / 2] = static_cast<std::byte>(from[count / 2]);
+    to[count - 1] = static_cast<std::byte>(from[count - 1]);
+  }
+}
+
+// Appends bytes, transferring whenever the buffer is full and more must go
+// in.
+[[gnu::noinline]] void append_in_blocks(TextStream& stream, const char* bytes, std::size_t count) {
   auto free = static_cast<std::size_t>(stream.capacity - stream.position);
   while (free < count) {
     std::memcpy(stream.buffer + stream.position, bytes, free);
@@ -72,7 +96,15 @@ void append(TextStream& stream, const char* bytes, std::size_t count) {
     stream.transfer(stream);
     free = static_cast<std::size_t>(stream.capacity - stream.position);
   }
-  std::memcpy(stream.buffer + stream.position, bytes, count);
+  copy_into(stream.buffer + stream.position, bytes, count);
+  stream.position += static_cast<std::int64_t>(count);
+}
+
+// Appends bytes; the common case, bytes that fit, is made where the item is.
+inline void append(TextStream& stream, const char* bytes, std::size_t count) {
+  if (count > static_cast<std::size_t>(stream.capacity - stream.position))
+    return append_in_blocks(stream, bytes, count);
+  copy_into(stream.buffer + stream.position, bytes, count);
   stream.position += static_cast<std::int64_t>(count);
 }
 
@@ -98,6 +130,29 @@ bool item_may_write(const TextStream& stream) {
 void append_padded(std::int32_t width, TextStream& stream, const char* bytes, std::size_t length) {
   if (static_cast<std::int64_t>(length) < width) append_spaces(stream, width - static_cast<std::int64_t>(length));
   append(stream, bytes, length);
+}
+
+// An integer in decimal through a text of its own: padded to `width`, and in
+// blocks where the buffer has too little room.
+template <typename Integer>
+[[gnu::noinline]] void append_decimal_text(std::int32_t width, TextStream& stream, Integer value) {
+  const NumberText text = decimal(value);
+  const auto length = static_cast<std::int64_t>(text.length);
+  if (length < width) append_spaces(stream, width - length);
+  append_in_blocks(stream, text.bytes.data(), text.length);
+}
+
+// An integer in decimal. A field of at most one character never pads, and
+// with room for the longest decimal (20 characters) the digits are made in
+// the buffer itself: the same bytes without a copy.
+template <typename Integer>
+void append_decimal(std::int32_t width, TextStream& stream, Integer value) {
+  constexpr std::int64_t longest_decimal = 20;
+  if (width > 1 || stream.capacity - stream.position < longest_decimal)
+    return append_decimal_text(width, stream, value);
+  char* const start = reinterpret_cast<char*>(stream.buffer);
+  char* const at = start + stream.position;
+  stream.position = std::to_chars(at, at + longest_decimal, value).ptr - start;
 }
 
 std::uint16_t resolve_code_page(std::uint16_t tag) {
@@ -153,14 +208,12 @@ void write_text(std::int32_t width, TextStream& stream, ConstantText text) {
 
 void write_integer(std::int32_t width, TextStream& stream, std::int64_t value) {
   if (!item_may_write(stream)) return;
-  const NumberText text = decimal(value);
-  append_padded(width, stream, text.bytes.data(), text.length);
+  append_decimal(width, stream, value);
 }
 
 void write_unsigned(std::int32_t width, TextStream& stream, std::uint64_t value) {
   if (!item_may_write(stream)) return;
-  const NumberText text = decimal(value);
-  append_padded(width, stream, text.bytes.data(), text.length);
+  append_decimal(width, stream, value);
 }
 
 void write_dynamic_text(std::int32_t width, TextStream& stream, const DynamicText& text) {

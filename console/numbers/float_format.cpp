@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "console/numbers/digits.hpp"
@@ -15,56 +16,46 @@ bool is_quote(char c) { return c == '"' || c == '\''; }
 
 // ---- The general form: 15 significant digits, positional or exponent. ----
 
-std::string general_form(double value, FormatSettings settings) {
-  const digits::GeneratedText generated = digits::generate(value, 22);
-  std::string_view text = generated.view();
-  text.remove_prefix(text.find_first_not_of(' '));
-  if (text.find('.') == std::string_view::npos) return std::string(text);  // "+Inf", "-Inf", "Nan"
+constexpr int general_significant = 15;
 
-  const bool negative = text.front() == '-';
-  if (negative) text.remove_prefix(1);
-  const std::size_t e_at = text.find('E');
-  const std::string_view mantissa = text.substr(0, e_at);  // d.ddd…
-  const std::string_view exponent_digits = text.substr(e_at + 2);
-  int exponent = 0;
-  for (char digit : exponent_digits) exponent = exponent * 10 + (digit - '0');
-  if (text[e_at + 1] == '-') exponent = -exponent;
+std::string general_form(const digits::Digits& value, FormatSettings settings) {
+  if (value.kind == digits::Digits::Kind::nan) return "Nan";
+  if (value.kind == digits::Digits::Kind::infinity) return value.negative ? "-Inf" : "+Inf";
 
+  const int exponent = value.exponent;
+  const std::string_view mantissa(value.digit, general_significant);
   const char separator = settings.decimal_separator;
-  std::string result = negative ? "-" : "";
+  std::string result = value.negative ? "-" : "";
   // Trailing zeros of the fraction go, then a separator left last.
   auto trim_fraction = [&result](std::size_t separator_at) {
     while (result.size() > separator_at + 1 && result.back() == '0') result.pop_back();
     if (result.size() == separator_at + 1) result.pop_back();
   };
 
-  std::string digits;  // the 15 digits
-  digits += mantissa[0];
-  digits += mantissa.substr(2);
   if (exponent >= 15 || exponent <= -6) {
-    result += digits[0];
+    result += mantissa[0];
     const std::size_t separator_at = result.size();
     result += separator;
-    result += std::string_view(digits).substr(1);
+    result += mantissa.substr(1);
     trim_fraction(separator_at);
     result += 'E';
     if (exponent < 0) result += '-';
-    result += exponent_digits.substr(std::min(exponent_digits.find_first_not_of('0'), exponent_digits.size() - 1));
+    result += decimal(exponent < 0 ? -exponent : exponent).view();
   } else if (exponent >= 0) {
     const auto integer_digits = static_cast<std::size_t>(exponent) + 1;
-    std::string_view integer = std::string_view(digits).substr(0, integer_digits);
+    std::string_view integer = mantissa.substr(0, integer_digits);
     integer.remove_prefix(std::min(integer.find_first_not_of('0'), integer.size() - 1));
     result += integer;
     const std::size_t separator_at = result.size();
     result += separator;
-    result += std::string_view(digits).substr(integer_digits);
+    result += mantissa.substr(integer_digits);
     trim_fraction(separator_at);
   } else {
     result += '0';
     const std::size_t separator_at = result.size();
     result += separator;
     result.append(static_cast<std::size_t>(-exponent - 1), '0');
-    result += digits;
+    result += mantissa;
     trim_fraction(separator_at);
   }
   // No "-" in front of a text that shows no nonzero digit. At most 22
@@ -72,7 +63,7 @@ std::string general_form(double value, FormatSettings settings) {
   auto shows_nothing = [&settings](char c) {
     return c == '0' || c == '+' || c == 'E' || c == settings.decimal_separator || c == settings.thousand_separator;
   };
-  if (negative && std::all_of(result.begin() + 1, result.end(), shows_nothing)) result.erase(0, 1);
+  if (value.negative && std::all_of(result.begin() + 1, result.end(), shows_nothing)) result.erase(0, 1);
   return result;
 }
 
@@ -81,45 +72,36 @@ std::string general_form(double value, FormatSettings settings) {
 constexpr std::int32_t infinity_exponent = 32767;
 constexpr std::int32_t nan_exponent = -32768;
 
-// The value as about 0.d1d2d3… × 10^X.
+// The value as about 0.d1d2d3… × 10^X: the 17 generated digits and two "0"s.
 struct DecimalRecord {
   std::int32_t exponent = 0;  // X
   bool negative = false;
-  bool zero = false;  // the generated text shows "0" before its "."
-  char digit[19];
+  bool zero = false;
+  char digit[digits::max_significant + 2];
   int count = 0;
 };
 
-DecimalRecord decimal_record(double value) {
-  const digits::GeneratedText generated = digits::generate(value, 25);
-  std::string_view text = generated.view();
-  text.remove_prefix(text.find_first_not_of(' '));
+DecimalRecord decimal_record(const digits::Digits& value) {
   DecimalRecord record;
-  if (text.front() == '-') record.negative = true;
-  if (text.front() == '-' || text.front() == '+') text.remove_prefix(1);
-  if (text.starts_with("Inf") || text.starts_with("Nan")) {
-    record.exponent = text.front() == 'I' ? infinity_exponent : nan_exponent;
+  record.negative = value.negative && value.kind != digits::Digits::Kind::nan;
+  if (value.kind != digits::Digits::Kind::finite) {
+    record.exponent = value.kind == digits::Digits::Kind::infinity ? infinity_exponent : nan_exponent;
     return record;
   }
-  record.zero = text.front() == '0';
-  std::size_t at = 0;
-  for (; text[at] != '.'; ++at) {
-    record.digit[record.count++] = text[at];
-    ++record.exponent;
-  }
-  for (++at; text[at] != 'E'; ++at) record.digit[record.count++] = text[at];
-  const bool exponent_negative = text[at + 1] == '-';
-  int exponent = 0;
-  for (at += 2; at < text.size(); ++at) exponent = exponent * 10 + (text[at] - '0');
-  record.exponent += exponent_negative ? -exponent : exponent;
-  record.digit[record.count++] = '0';
-  record.digit[record.count++] = '0';
+  static_assert(sizeof value.digit == digits::max_significant);
+  record.zero = value.digit[0] == '0';  // zero of either sign: no digit is nonzero
+  std::memcpy(record.digit, value.digit, sizeof value.digit);
+  record.digit[digits::max_significant] = '0';
+  record.digit[digits::max_significant + 1] = '0';
+  record.count = digits::max_significant + 2;
+  record.exponent = value.exponent + 1;  // one digit stands before the point
   return record;
 }
 
 // Rounds half away from zero to `length` digits.
 void round_record(DecimalRecord& record, std::int64_t length) {
   if (length >= 19) length = 18;
+  static_assert(sizeof record.digit > 18, "the digit after the 18th decides");
   if (record.count == 0) return;  // an infinity or a NaN
   if (length > 0) {
     const auto kept = static_cast<int>(length);
@@ -328,6 +310,8 @@ std::optional<DynamicText> try_format(std::string_view pattern, double value, Fo
   if (!sections) return std::nullopt;
   DynamicText result;
   result.code_page = code_page_ansi;
+  // The record is built on 17 digits, the general form on 15.
+  const digits::TwoRoundings generated = digits::generate_both(value, general_significant);
 
   // Section 1 for values above zero, 2 below zero, 3 for zero and a NaN.
   const int wanted = value > 0 ? 1 : value < 0 ? 2 : 3;
@@ -335,12 +319,12 @@ std::optional<DynamicText> try_format(std::string_view pattern, double value, Fo
   const int in_use = unused ? 1 : wanted;
   const std::string_view section = sections->section[in_use - 1];
   if (std::isinf(value) || (std::isnan(value) && unused) || section.empty()) {
-    result.bytes = general_form(value, settings);
+    result.bytes = general_form(generated.second, settings);
     return result;
   }
 
   const SectionShape shape = analyse(section);
-  DecimalRecord record = decimal_record(value);
+  DecimalRecord record = decimal_record(generated.first);
   const std::int64_t length =
       shape.scientific
           ? std::min<std::int64_t>(std::int64_t{record.exponent} + 9999,
@@ -349,7 +333,7 @@ std::optional<DynamicText> try_format(std::string_view pattern, double value, Fo
                 std::int64_t{record.exponent} + static_cast<std::int64_t>(shape.fraction_placeholders), 18);
   round_record(record, length);
   if (!shape.scientific && record.exponent >= 18) {
-    result.bytes = general_form(value, settings);
+    result.bytes = general_form(generated.second, settings);
     return result;
   }
   const bool minus = record.negative && in_use == 1;

@@ -89,6 +89,28 @@ TEST_F(TextStreamTest, WriteCallsPerStatement) {
   }
 }
 
+// An integer that meets the end of the buffer, with room for it or not, or
+// with room for fewer bytes than the longest integer has: the same bytes,
+// and a block goes out only when the buffer is full and more must go in.
+TEST_F(TextStreamTest, IntegersAtTheEndOfTheBuffer) {
+  TextStream& out = standard_output();
+  const std::string filler(256, 'x');
+  for (int before = 226; before <= 256; ++before) {
+    os.writes.clear();
+    write_text(0, out, ConstantText(std::string_view(filler).substr(0, 128)));
+    write_text(0, out, ConstantText(std::string_view(filler).substr(0, static_cast<std::size_t>(before - 128))));
+    write_integer(0, out, std::numeric_limits<std::int64_t>::min());
+    write_unsigned(1, out, 7);
+    end_write(out);
+    const std::size_t total = static_cast<std::size_t>(before) + 21;
+    const std::vector<std::size_t> calls =
+        total > 256 ? std::vector<std::size_t>{256, total - 256} : std::vector<std::size_t>{total};
+    EXPECT_EQ(written(output_handle), filler.substr(0, static_cast<std::size_t>(before)) + "-92233720368547758087")
+        << before;
+    EXPECT_EQ(write_sizes(), calls) << before;
+  }
+}
+
 TEST_F(TextStreamTest, DynamicTextIsConvertedToTheStreamCodePage) {
   TextStream& out = standard_output();  // console output code page 850, ANSI 1252
 

@@ -78,6 +78,73 @@ TEST(Generate, WidthIsBoundedAndPadsOnTheLeft) {
   EXPECT_EQ(text_of(0.5, 12), " 5.0000E-001");
 }
 
+struct DigitsCase {
+  const char* name;
+  double value;
+  console::digits::Digits::Kind kind;
+  bool negative;
+  const char* first;  // 17 digits
+  int first_exponent;
+  const char* second;  // 15 digits
+  int second_exponent;
+};
+
+// The digits handed over, at 17 and 15 significant digits: the second
+// rounding's carry can raise the exponent, zero has exponent 0, and an
+// infinity or a NaN has no digits but keeps its sign bit.
+TEST(GenerateBoth, DigitsSignAndExponent) {
+  using Kind = console::digits::Digits::Kind;
+  const DigitsCase cases[] = {
+      {"19!", 121645100408832000.0, Kind::finite, false, "12164510040883200", 17, "121645100408832", 17},
+      {"carry into the first digit", 99999999999999984.0, Kind::finite, false, "99999999999999984", 16,
+       "100000000000000", 17},
+      {"0.1", 0.1, Kind::finite, false, "10000000000000001", -1, "100000000000000", -1},
+      {"-1234.5678", -1234.5678, Kind::finite, true, "12345678000000000", 3, "123456780000000", 3},
+      {"negative zero", -0.0, Kind::finite, true, "00000000000000000", 0, "000000000000000", 0},
+      {"smallest subnormal", std::numeric_limits<double>::denorm_min(), Kind::finite, false, "49406564584124654", -324,
+       "494065645841247", -324},
+      {"negative infinity", -std::numeric_limits<double>::infinity(), Kind::infinity, true, "", 0, "", 0},
+      {"negative NaN", -std::numeric_limits<double>::quiet_NaN(), Kind::nan, true, "", 0, "", 0},
+  };
+  for (const DigitsCase& c : cases) {
+    const console::digits::TwoRoundings both = console::digits::generate_both(c.value, 15);
+    const struct {
+      const console::digits::Digits& digits;
+      std::string text;
+      int exponent;
+      int count;
+    } expected[] = {{both.first, c.first, c.first_exponent, 17}, {both.second, c.second, c.second_exponent, 15}};
+    for (const auto& e : expected) {
+      EXPECT_EQ(e.digits.kind, c.kind) << c.name;
+      EXPECT_EQ(e.digits.negative, c.negative) << c.name;
+      EXPECT_EQ(e.digits.exponent, e.exponent) << c.name;
+      const bool finite = c.kind == Kind::finite;
+      EXPECT_EQ(e.digits.count, finite ? e.count : 0) << c.name;
+      // Past the significant digits, and for a value without digits, "0"s.
+      std::string digits(e.digits.digit, sizeof e.digits.digit);
+      EXPECT_EQ(digits, e.text + std::string(sizeof e.digits.digit - e.text.size(), '0')) << c.name;
+    }
+  }
+}
+
+// The digits handed over are those of the exponent form, at every count:
+// the text is laid out from them and from nothing else.
+TEST(GenerateBoth, AgreesWithTheExponentForm) {
+  std::mt19937_64 random(8128);
+  for (int i = 0; i < 100'000; ++i) {
+    std::uint64_t bits = random();
+    if ((bits >> 52 & 0x7FF) == 0x7FF) bits ^= std::uint64_t{1} << 62;
+    const double value = from_bits(bits);
+    const int significant = 2 + i % 16;
+    const console::digits::TwoRoundings both = console::digits::generate_both(value, significant);
+    for (const console::digits::Digits* digits : {&both.first, &both.second}) {
+      test::Decimal decimal{digits->negative, std::string(digits->digit, static_cast<std::size_t>(digits->count)),
+                            digits->exponent};
+      ASSERT_EQ(test::layout(decimal, 0), text_of(value, digits->count + 7)) << std::hexfloat << value;
+    }
+  }
+}
+
 // Entry i + 1 is entry i times 10^18, within the rounding of each: the
 // product of the two significands, rounded to 64 bits, differs from the next
 // significand by at most one unit. The chain starts from 10^0 = 2^63 * 2^-63
