@@ -1,0 +1,41 @@
+# debian_changelog(<markdown> <output>): the change log <markdown>, whose
+# releases are headed "## <version> (<yyyy-mm-dd>)" and whose changes are
+# items "- ..." (continued on lines indented by two spaces), written in
+# Debian's form into <output>, signed by CONSOLE_MAINTAINER.
+function(debian_changelog markdown output)
+  file(STRINGS ${markdown} lines)
+  set(text "")
+  set(signature "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^## ([^ ]+) \\(([0-9]+)-([0-9]+)-([0-9]+)\\)$")
+      string(APPEND text "${signature}")
+      string(APPEND text "${CONSOLE_PACKAGE_NAME} (${CMAKE_MATCH_1}) unstable; urgency=medium\n\n")
+      debian_date(${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE_MATCH_4} date)
+      set(signature "\n -- ${CONSOLE_MAINTAINER}  ${date}\n\n")
+    elseif(line MATCHES "^- (.*)$")
+      string(APPEND text "  * ${CMAKE_MATCH_1}\n")
+    elseif(line MATCHES "^  (.+)$" AND NOT signature STREQUAL "")
+      string(APPEND text "    ${CMAKE_MATCH_1}\n")
+    endif()
+  endforeach()
+  string(REGEX REPLACE "\n\n$" "\n" signature "${signature}")
+  file(WRITE ${output} "${text}${signature}")
+endfunction()
+
+# The date of a release as Debian's change log writes it, at midnight UTC.
+function(debian_date year month day variable)
+  # The day of the week by Sakamoto's method, 0 for Sunday.
+  set(month_offsets 0 3 2 5 0 3 5 1 4 6 2 4)
+  math(EXPR index "${month} - 1")
+  list(GET month_offsets ${index} offset)
+  set(y ${year})
+  if(month LESS 3)
+    math(EXPR y "${y} - 1")
+  endif()
+  math(EXPR weekday "(${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + ${offset} + ${day}) % 7")
+  set(weekdays Sun Mon Tue Wed Thu Fri Sat)
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  list(GET weekdays ${weekday} weekday_name)
+  list(GET months ${index} month_name)
+  set(${variable} "${weekday_name}, ${day} ${month_name} ${year} 00:00:00 +0000" PARENT_SCOPE)
+endfunction()
