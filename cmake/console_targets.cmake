@@ -26,14 +26,16 @@ add_library(console_line_information INTERFACE)
 target_compile_options(console_line_information INTERFACE -g -gdwarf-2 -fno-optimize-sibling-calls
   "$<$<CXX_COMPILER_ID:GNU>:-fno-crossjumping;-fno-tree-tail-merge>" $<$<CXX_COMPILER_ID:Clang>:-gdwarf-aranges>)
 
-# The shipped Linux build is hardened: every object is position-independent
+# The shipped Linux build is hardened: every C++ object is position-independent
 # and guards its stack frames, and the C library's fortified entries check the
 # buffer sizes the compiler knows (they need optimisation). The sanitizer
-# builds check all of that themselves and keep the compilers' defaults.
+# builds check all of that themselves and keep the compilers' defaults; the C
+# reference programs of the benchmarks stay as a plain C build makes them.
 set(CONSOLE_HARDENED OFF)
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CONSOLE_SANITIZE AND NOT CONSOLE_FUZZ)
   set(CONSOLE_HARDENED ON)
-  add_compile_options(-fPIE -fstack-protector-strong "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+  add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-fPIE;-fstack-protector-strong>"
+    "$<$<AND:$<COMPILE_LANGUAGE:CXX>,$<NOT:$<CONFIG:Debug>>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
 endif()
 
 # Linked statically and position-independent: no shared library to load, and
