@@ -26,27 +26,32 @@ add_library(console_line_information INTERFACE)
 target_compile_options(console_line_information INTERFACE -g -gdwarf-2 -fno-optimize-sibling-calls
   "$<$<CXX_COMPILER_ID:GNU>:-fno-crossjumping;-fno-tree-tail-merge>" $<$<CXX_COMPILER_ID:Clang>:-gdwarf-aranges>)
 
-# Linked statically, at a fixed address: a short run then costs little more
-# than a static C program's, with no shared libraries to load and nothing to
-# relocate. The C++ unwinder finds each code address's unwind entry through
-# the binary-search table that --eh-frame-hdr makes, as in a dynamically
-# linked program, not through a table registered at start-up, which it would
-# sort on the heap at its first use: a fault's report then takes no memory,
-# and start-up does nothing for it. The start file of static programs
-# (crtbeginT.o) is the one that registers that table; the build tree keeps
-# the start file of other programs under its name, first in the linker's
-# search.
-add_library(console_program_linking INTERFACE)
+# The shipped Linux build is hardened: every C++ object is position-independent
+# and guards its stack frames, and the C library's fortified entries check the
+# buffer sizes the compiler knows (they need optimisation). The sanitizer
+# builds check all of that themselves and keep the compilers' defaults; the C
+# reference programs of the benchmarks stay as a plain C build makes them.
+set(CONSOLE_HARDENED OFF)
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CONSOLE_SANITIZE AND NOT CONSOLE_FUZZ)
-  set(start_files ${CMAKE_BINARY_DIR}/static-start-files)
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=crtbegin.o
-    OUTPUT_VARIABLE unregistered_start OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(NOT EXISTS ${unregistered_start})
-    message(FATAL_ERROR "the compiler has no crtbegin.o")
-  endif()
-  file(MAKE_DIRECTORY ${start_files})
-  configure_file(${unregistered_start} ${start_files}/crtbeginT.o COPYONLY)
-  target_link_options(console_program_linking INTERFACE -static -B${start_files}/ -Wl,--eh-frame-hdr)
+  set(CONSOLE_HARDENED ON)
+  add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-fPIE;-fstack-protector-strong>"
+    "$<$<AND:$<COMPILE_LANGUAGE:CXX>,$<NOT:$<CONFIG:Debug>>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+endif()
+
+# Linked statically and position-independent: no shared library to load, and
+# the kernel places the program at a random address, which the program's
+# start-up code then applies to its own relocations before making them
+# read-only (RELRO, with every symbol bound at once). Reports name the
+# addresses of the run; the line lookup subtracts the displacement.
+# The C++ unwinder finds each code address's unwind entry through the
+# binary-search table that --eh-frame-hdr makes, as in a dynamically linked
+# program, not through a table registered at start-up, which it would sort on
+# the heap at its first use: a fault's report then takes no memory, and
+# start-up does nothing for it. The start file of position-independent
+# programs registers no such table.
+add_library(console_program_linking INTERFACE)
+if(CONSOLE_HARDENED)
+  target_link_options(console_program_linking INTERFACE -static-pie -Wl,--eh-frame-hdr,-z,relro,-z,now)
 endif()
 
 # console_program(<name> [SOURCE <file>] [LIBRARIES <libraries>...]): the

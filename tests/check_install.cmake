@@ -1,12 +1,11 @@
 # Installs the build tree BUILD_DIR into the scratch prefix PREFIX and checks
-# that it holds exactly the programs, PROGRAMS ("|"-separated file names), in bin/.
+# that it holds exactly FILES ("|"-separated paths under the prefix).
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
-string(REPLACE "|" ";" programs "${PROGRAMS}")
-list(TRANSFORM programs PREPEND bin/ OUTPUT_VARIABLE expected)
+string(REPLACE "|" ";" expected "${FILES}")
 list(SORT expected)
 file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE ${PREFIX} ${PREFIX}/*)
 list(SORT installed)
