@@ -14,10 +14,17 @@ namespace console {
 
 namespace {
 
+// Where the thread stands with its exception: each state follows the one
+// before it, and a run passes through them once.
+enum class State : std::uint8_t {
+  none,       // the program runs
+  filling,    // a fault or a raise fills the active exception
+  carried,    // raised, on its way to the start-up wrapper
+  reporting,  // its report, or the exit report, is being written
+};
+
 thread_local ActiveException active;
-thread_local bool handling = false;  // between begin_active_exception and the raise
-thread_local bool raised = false;
-thread_local bool reporting = false;
+thread_local State state = State::none;
 // The thrown carrier of the next raise, made beforehand: a raise from a fault
 // handler takes no memory.
 thread_local void* spare_carrier = nullptr;
@@ -42,9 +49,7 @@ bool record_caller(void* data, const platform::StackFrame& frame) {
 
 void reset_active_exception() {
   active = {};
-  handling = false;
-  raised = false;
-  reporting = false;
+  state = State::none;
   if (spare_carrier == nullptr) spare_carrier = make_carrier();
   // The C++ run-time's record of the thread's exceptions, which it makes at
   // its first use (on the heap, where thread-local storage is emulated).
@@ -52,26 +57,31 @@ void reset_active_exception() {
 }
 
 ActiveException& begin_active_exception(std::int32_t exit_status) {
-  if (handling || raised) platform::exit_process(active.exit_status);
-  handling = true;
+  if (state != State::none) platform::exit_process(active.exit_status);
+  state = State::filling;
   active = {};
   active.exit_status = exit_status;
   return active;
 }
 
 void raise_active_exception() {
-  handling = false;
-  raised = true;
+  state = State::carried;
   void* carrier = spare_carrier != nullptr ? std::exchange(spare_carrier, nullptr) : make_carrier();
   abi::__cxa_throw(carrier, const_cast<std::type_info*>(&typeid(Unwinding)), nullptr);
 }
 
-bool active_exception_raised() { return raised; }
+bool active_exception_raised() { return state == State::carried || state == State::reporting; }
 const ActiveException& active_exception() { return active; }
 
 void begin_report() {
-  if (reporting) platform::exit_process(active.exit_status);
-  reporting = true;
+  if (state == State::reporting) platform::exit_process(active.exit_status);
+  state = State::reporting;
+}
+
+void begin_exit_report(std::int32_t exit_status) {
+  active = {};
+  active.exit_status = exit_status;
+  state = State::reporting;
 }
 
 void record_callers(ActiveException& exception, std::uintptr_t from, std::uintptr_t starting_frame) {

@@ -35,19 +35,24 @@ struct Unwinding {};
 void reset_active_exception();
 
 // The thread's active exception, cleared but for its exit status, to be
-// filled and raised. When one is already being handled or carried, ends the
-// process at once with that one's exit status: nothing loops.
+// filled and raised. When one is already being filled, carried or reported,
+// or a report is being written, ends the process at once with that one's
+// exit status: nothing loops, and a run writes one report.
 ActiveException& begin_active_exception(std::int32_t exit_status);
 // Unwinds to the start-up wrapper with the active exception.
 [[noreturn]] void raise_active_exception();
 
-// Whether an exception was raised and not yet reported; and the exception.
+// Whether an exception was raised, or a report is being written; and the
+// exception.
 bool active_exception_raised();
 const ActiveException& active_exception();
 
 // Marks the active exception as being reported. When it already is, ends the
 // process at once with its exit status.
 void begin_report();
+// Marks the exit report as being written, for a run that ends with
+// `exit_status`: a fault from now on ends the process at once with it.
+void begin_exit_report(std::int32_t exit_status);
 
 // The unwind walk: records the caller addresses of the frame that executes
 // `from` (0: of the caller), beyond `starting_frame` (0: any non-null frame).

@@ -1,5 +1,6 @@
 #include "console/errors/runtime.hpp"
 
+#include "console/errors/active_exception.hpp"
 #include "console/errors/backtrace.hpp"
 #include "console/errors/close_down.hpp"
 #include "console/errors/report.hpp"
@@ -46,6 +47,7 @@ std::uintptr_t walked_callers[max_walked_callers];
 }
 
 void write_exit_report() {
+  begin_exit_report(error_record.code);
   TextStream& stream = runtime_error_output();
   const std::size_t callers = walk_frames(stream, error_record.frame, error_record.address);
   write_runtime_error_report(stream, error_record.code,

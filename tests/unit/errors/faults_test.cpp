@@ -138,6 +138,12 @@ TEST_F(FaultTest, FaultWhileOneIsCarriedEndsTheRunAtOnce) {
   EXPECT_TRUE(os.writes.empty());
 }
 
+TEST_F(FaultTest, FaultWhileTheExitReportIsWrittenEndsTheRunWithItsCode) {
+  begin_exit_report(106);
+  EXPECT_EQ(exit_status_of([&] { os.fault_handler({FaultKind::access_violation, 11, 0x401000, 0}); }), 106);
+  EXPECT_TRUE(os.writes.empty());
+}
+
 struct WalkCase {
   const char* name;
   std::vector<StackFrame> stack;
