@@ -7,11 +7,17 @@
 
 namespace console {
 
-// The signed code of a fault; a negative one asks for the floating-point
-// start-up setting to be loaded first, and its absolute value is the
-// run-time error code.
-std::int32_t classify_fault(const platform::Fault& fault);
+// What a fault ends the run with: its run-time error code, and whether the
+// floating-point start-up setting is loaded again first (a floating-point
+// fault leaves the unit's exception pending).
+struct FaultCode {
+  std::int32_t code;
+  bool resets_floating_point;
+  bool operator==(const FaultCode&) const = default;
+};
+
+FaultCode classify_fault(const platform::Fault& fault);
 // The code of an unnamed floating-point fault, from its status flags.
-std::int32_t classify_floating_point_flags(std::uint32_t flags);
+FaultCode classify_floating_point_flags(std::uint32_t flags);
 
 }  // namespace console

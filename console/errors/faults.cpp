@@ -33,11 +33,11 @@ void install_fault_handling() {
 }
 
 void handle_fault(const platform::Fault& fault) {
-  const std::int32_t signed_code = classify_fault(fault);
-  const std::int32_t code = signed_code < 0 ? -signed_code : signed_code;
-  ActiveException& exception = begin_active_exception(fault_conversion != nullptr ? exception_exit_status : code);
-  if (signed_code < 0) load_floating_point_setting();
-  exception.code = code;
+  const FaultCode classified = classify_fault(fault);
+  ActiveException& exception =
+      begin_active_exception(fault_conversion != nullptr ? exception_exit_status : classified.code);
+  if (classified.resets_floating_point) load_floating_point_setting();
+  exception.code = classified.code;
   if (fault_conversion != nullptr) exception.object = fault_conversion(exception.code, fault.os_code);
   exception.address = fault.instruction;
   exception.faulted = true;

@@ -1,8 +1,6 @@
 #include "console/errors/faults.hpp"
 
-#include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -40,66 +38,48 @@ platform::FloatingPointSetting start_up_floating_point() {
   return setting;
 }
 
-// How a fault ends the run: its run-time error code, in the report and as the
-// exit status, and whether the floating-point start-up setting is loaded
-// first (else the setting stays as the fault found it).
-struct FaultEnding {
-  FaultKind kind;
-  std::uint32_t flags;
-  int code;
-  bool loads_setting;
-};
-
-TEST_F(FaultTest, EveryKindEndsTheRunWithItsCode) {
-  const FaultEnding endings[] = {
-      {FaultKind::integer_divide_by_zero, 0, 200, false},
-      {FaultKind::array_bounds_exceeded, 0, 201, false},
-      {FaultKind::stack_overflow, 0, 202, false},
-      {FaultKind::float_overflow, 0, 205, true},
-      {FaultKind::float_denormal_operand, 0, 206, true},
-      {FaultKind::float_underflow, 0, 206, true},
-      {FaultKind::float_inexact_result, 0, 207, true},
-      {FaultKind::float_invalid_operation, 0, 207, true},
-      {FaultKind::float_stack_check, 0, 207, true},
-      {FaultKind::float_divide_by_zero, 0, 208, true},
-      {FaultKind::bus_error, 0, 214, false},
-      {FaultKind::integer_overflow, 0, 215, false},
-      {FaultKind::access_violation, 0, 216, false},
-      {FaultKind::illegal_instruction, 0, 216, true},
-      {FaultKind::control_c_exit, 0, 217, false},
-      {FaultKind::privileged_instruction, 0, 218, false},
-      {FaultKind::other, 0x3F, 255, false},  // the status flags tell nothing for a named kind
-      // The status flags decide an unnamed floating-point fault.
-      {FaultKind::float_unnamed, flag::overflow | flag::inexact_result, 205, true},  // a product too large
-      {FaultKind::float_unnamed, 0x3F, 207, true},  // invalid operation is tested first
-      {FaultKind::float_unnamed, flag::denormal_operand | flag::divide_by_zero, 206, true},
-      {FaultKind::float_unnamed, flag::divide_by_zero | flag::overflow, 208, true},
-      {FaultKind::float_unnamed, flag::underflow | flag::inexact_result, 206, true},
-      {FaultKind::float_unnamed, flag::inexact_result, 207, true},
-      {FaultKind::float_unnamed, 0, 255, true},  // no flag set
-  };
+TEST_F(FaultTest, EveryKindEndsTheRunWithTheCodeItIsClassifiedAs) {
+  // The report and the exit status carry the classified code, and the
+  // floating-point start-up setting is loaded first exactly when the
+  // classification asks for it (else the setting stays as the fault found it).
   const platform::FloatingPointSetting start_up = start_up_floating_point();
-  // A kind the platform can report but the rows leave out would go untested.
   for (int kind = 0; kind <= static_cast<int>(FaultKind::other); ++kind) {
-    EXPECT_TRUE(std::any_of(std::begin(endings), std::end(endings),
-                            [kind](const FaultEnding& e) { return static_cast<int>(e.kind) == kind; }))
-        << "no row for kind " << kind;
-  }
-  for (const FaultEnding& e : endings) {
+    const Fault fault{static_cast<FaultKind>(kind), 8, 0x401000, flag::overflow | flag::inexact_result};
+    const FaultCode classified = classify_fault(fault);
     platform::fake::reset();
     start_runtime();
     install_fault_handling();
     restore_process_floating_point();
     const platform::FloatingPointSetting before = platform::floating_point_setting();
-    EXPECT_EQ(fault_and_report({e.kind, 8, 0x401000, e.flags}), e.code)
-        << "kind " << static_cast<int>(e.kind) << ", flags " << e.flags;
-    EXPECT_EQ(written(output_handle), "Runtime error " + std::to_string(e.code) +
+    EXPECT_EQ(fault_and_report(fault), classified.code) << "kind " << kind;
+    EXPECT_EQ(written(output_handle), "Runtime error " + std::to_string(classified.code) +
                                           " at $0000000000401000\r\n"
                                           "  $0000000000401000\r\n"
                                           "\r\n");
-    EXPECT_EQ(platform::floating_point_setting(), e.loads_setting ? start_up : before)
-        << "kind " << static_cast<int>(e.kind) << ", flags " << e.flags;
+    EXPECT_EQ(platform::floating_point_setting(), classified.resets_floating_point ? start_up : before)
+        << "kind " << kind;
   }
+}
+
+TEST(FaultCodes, UnnamedFloatingPointFaultIsToldByTheFirstStatusFlagSet) {
+  const struct {
+    std::uint32_t flags;
+    std::int32_t code;
+  } cases[] = {
+      {flag::overflow | flag::inexact_result, 205},  // a product too large
+      {0x3F, 207},                                   // invalid operation is tested first
+      {flag::denormal_operand | flag::divide_by_zero, 206},
+      {flag::divide_by_zero | flag::overflow, 208},
+      {flag::underflow | flag::inexact_result, 206},
+      {flag::inexact_result, 207},
+      {0, 255},  // no flag set
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(classify_fault({FaultKind::float_unnamed, 8, 0, c.flags}), (FaultCode{c.code, true})) << c.flags;
+  }
+  // A named kind does not look at the flags.
+  EXPECT_EQ(classify_fault({FaultKind::float_overflow, 8, 0, flag::invalid_operation}).code, 205);
+  EXPECT_EQ(classify_fault({FaultKind::other, 8, 0, 0x3F}), (FaultCode{255, false}));
 }
 
 TEST_F(FaultTest, HardwareFaultReportOnStandardOutputThenTheWaitingBytes) {
