@@ -75,6 +75,10 @@ constexpr InOutMessage in_out_messages[] = {
     {106, "Invalid input"},
 };
 
+// The codes raised as a pre-made object: out of memory, the heap's overflow
+// and an invalid pointer operation.
+constexpr std::int32_t out_of_memory_code = 1, heap_overflow_code = 203, invalid_pointer_code = 204;
+
 constexpr std::string_view unknown_error_prefix = "Unknown Run-Time error : ";
 constexpr std::string_view external_exception_prefix = "External exception ";
 
@@ -94,10 +98,6 @@ ExceptionObject& fill(ExceptionObject& object, std::string_view class_name, std:
   object.message = message;
   object.code = code;
   return object;
-}
-
-ExceptionObject* make_object(std::string_view class_name, std::string_view message, std::int32_t code = 0) {
-  return &fill(made_objects.emplace_front(), class_name, message, code);
 }
 
 const ConversionRow* conversion_row(std::int32_t code) {
@@ -132,22 +132,26 @@ ShortText three_digits(std::int32_t code) {
 
 }  // namespace
 
+ExceptionObject* make_exception_object(std::string_view class_name, std::string_view message, std::int32_t code) {
+  return &fill(made_objects.emplace_front(), class_name, message, code);
+}
+
 void install_exception_conversion() {
   install_exception_report(write_unhandled_exception_report);
-  out_of_memory = make_object("EOutOfMemory", "Out of memory");
-  invalid_pointer = make_object("EInvalidPointer", "Invalid pointer operation");
+  out_of_memory = make_exception_object("EOutOfMemory", "Out of memory");
+  invalid_pointer = make_exception_object("EInvalidPointer", "Invalid pointer operation");
   install_runtime_error_handler(convert_runtime_error);
   install_fault_conversion(exception_for_fault);
 }
 
 ExceptionObject* exception_for_runtime_error(std::int32_t code) {
-  if (code == 1 || code == 203) return out_of_memory;
-  if (code == 204) return invalid_pointer;
-  if (const ConversionRow* row = conversion_row(code)) return make_object(row->class_name, row->message);
+  if (code == out_of_memory_code || code == heap_overflow_code) return out_of_memory;
+  if (code == invalid_pointer_code) return invalid_pointer;
+  if (const ConversionRow* row = conversion_row(code)) return make_exception_object(row->class_name, row->message);
   pending_error_code = 0;
   for (const InOutMessage& row : in_out_messages)
-    if (row.code == code) return make_object(in_out_class, row.message, code);
-  ExceptionObject* object = make_object(in_out_class, unknown_error_prefix, code);
+    if (row.code == code) return make_exception_object(in_out_class, row.message, code);
+  ExceptionObject* object = make_exception_object(in_out_class, unknown_error_prefix, code);
   object->message += three_digits(code).view();
   return object;
 }

@@ -4,11 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "console/errors/active_exception.hpp"
 #include "console/errors/exception_object.hpp"
 
 namespace console {
+
+// A new exception object, never released (the process ends soon after).
+// Not from a fault handler: it takes memory.
+ExceptionObject* make_exception_object(std::string_view class_name, std::string_view message, std::int32_t code = 0);
 
 // Installs the conversion: from now on every run-time error, from a check or
 // a hardware fault, is raised as an exception object.

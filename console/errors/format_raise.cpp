@@ -7,12 +7,7 @@ namespace console {
 
 DynamicText format(std::string_view pattern, double value, FormatSettings settings) {
   std::optional<DynamicText> text = try_format(pattern, value, settings);
-  if (!text) {
-    auto* error = new ExceptionObject{};
-    error->class_name += "EConvertError";
-    error->message = "Invalid float format";
-    raise_exception(error);
-  }
+  if (!text) raise_exception(make_exception_object("EConvertError", "Invalid float format"));
   return std::move(*text);
 }
 

@@ -32,12 +32,7 @@ volatile double LARGE = 1e300;
 volatile double REAL_ZERO = 0.0;
 double REAL = 0.0;
 
-ExceptionObject* probe_object() {
-  auto* object = new ExceptionObject;
-  object->class_name += "EProbeError";
-  object->message = "Raised by the program";
-  return object;
-}
+ExceptionObject* probe_object() { return make_exception_object("EProbeError", "Raised by the program"); }
 
 int descend(int depth) {
   volatile char frame[256];

@@ -150,13 +150,36 @@ TEST_F(ExceptionTest, FaultIsReportedAsAnException) {
   EXPECT_EQ(written(output_handle), "");
 }
 
+// A routine that raises an object through `raise_or_not`, called through a
+// pointer so that the compiler places the call in line, as for any call that
+// returns: its return point lies after the routine's start and before the
+// return point of the call that follows it.
+void pass(ExceptionObject*) {}
+void (*volatile raise_or_not)(ExceptionObject*) = pass;
+std::uintptr_t next_return_point = 0;
+
+[[gnu::noinline]] void note_return_point() {
+  next_return_point = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
+}
+
+[[gnu::noinline]] void raising_routine() {
+  raise_or_not(make_exception_object("EConvertError", "Invalid float format"));
+  note_return_point();
+}
+
 TEST_F(ExceptionTest, RaisedObjectIsAttributedToTheCallersReturnPoint) {
-  static ExceptionObject object;
-  object.class_name += "EConvertError";
-  object.message = "Invalid float format";
-  EXPECT_EQ(exit_status_through_the_wrapper([] { raise_exception(&object); }), 217);
-  EXPECT_EQ(written(error_handle).substr(52),
-            ":\r\nEConvertError: Invalid float format\r\n  $" + written(error_handle).substr(36, 16) + "\r\n\r\n");
+  raise_or_not = pass;
+  raising_routine();
+  raise_or_not = raise_exception;
+  EXPECT_EQ(exit_status_through_the_wrapper(raising_routine), 217);
+  const std::string report = written(error_handle);
+  const std::string prefix = "An unhandled exception occurred at $";
+  ASSERT_EQ(report.rfind(prefix, 0), 0u) << report;
+  const std::string address = report.substr(prefix.size(), 16);
+  const std::uintptr_t attributed = std::stoull(address, nullptr, 16);
+  EXPECT_GT(attributed, reinterpret_cast<std::uintptr_t>(&raising_routine));
+  EXPECT_LT(attributed, next_return_point);
+  EXPECT_EQ(report, prefix + address + ":\r\nEConvertError: Invalid float format\r\n  $" + address + "\r\n\r\n");
 }
 
 TEST_F(ExceptionTest, UnwritableStandardErrorStillEndsWith217) {
