@@ -68,7 +68,7 @@ function(console_program name)
   cmake_path(ABSOLUTE_PATH relative_dir BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE
     OUTPUT_VARIABLE source_dir)
   add_library(${name}_objects OBJECT ${PROGRAM_SOURCE})
-  target_link_libraries(${name}_objects PUBLIC console_errors ${PROGRAM_LIBRARIES}
+  target_link_libraries(${name}_objects PUBLIC console_runtime ${PROGRAM_LIBRARIES}
     PRIVATE console_warnings console_line_information console_fault_unwinding)
   target_compile_options(${name}_objects PRIVATE -ffile-prefix-map=${source_dir}/=)
   console_program_executable(${name} ${name})

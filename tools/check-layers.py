@@ -3,7 +3,7 @@
 
 Layers, bottom to top: console/platform and console/text (neither includes
 the other); console/io; console/numbers and console/line_info (neither
-includes the other); console/errors; programs.
+includes the other); console/errors; console/runtime; programs.
 A folder includes from its own layer's folder or from layers below only, and
 the modules (a .hpp with its .cpp) include each other in no cycle.
 
@@ -20,7 +20,8 @@ LAYERS = {
     "console/numbers": 2,
     "console/line_info": 2,
     "console/errors": 3,
-    "programs": 4,
+    "console/runtime": 4,
+    "programs": 5,
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 

@@ -16,8 +16,13 @@ inline constexpr std::size_t max_recorded_callers = 16;
 // wrapper.
 inline constexpr std::int32_t exception_exit_status = 217;
 
+struct ActiveException;
+// How an active exception is reported once it reaches the start-up wrapper.
+using ExceptionReport = void (*)(const ActiveException& exception);
+
 struct ActiveException {
   const ExceptionObject* object = nullptr;  // none: a fault in a program without the exception conversion
+  ExceptionReport report = nullptr;         // the hardware-fault report, or the unhandled-exception report
   std::uintptr_t address = 0;               // the faulting instruction, or the error address
   bool faulted = false;                     // `address` is the faulting instruction
   std::int32_t code = 0;                    // the fault's run-time error code

@@ -1,6 +1,5 @@
 #include "console/errors/backtrace.hpp"
 
-#include "console/errors/close_down.hpp"
 #include "console/line_info/line_info.hpp"
 #include "console/line_info/program_line_info.hpp"
 
@@ -58,10 +57,5 @@ ShortText located_line(std::uintptr_t address, CodeAddress kind) {
 ShortText backtrace_line(std::uintptr_t address, CodeAddress kind) { return producer(address, kind); }
 
 void replace_backtrace_line_producer(BacktraceLineProducer replacement) { producer = replacement; }
-
-void install_located_backtrace_lines() {
-  replace_backtrace_line_producer(located_line);
-  at_close_down(close_program_line_info);
-}
 
 }  // namespace console

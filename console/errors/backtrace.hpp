@@ -30,8 +30,4 @@ void append_location(ShortText& line, const Location& location);
 ShortText backtrace_line(std::uintptr_t address, CodeAddress kind = CodeAddress::return_address);
 void replace_backtrace_line_producer(BacktraceLineProducer producer);
 
-// Start-up: makes `located_line` the producer; close-down closes the
-// executable file it opens.
-void install_located_backtrace_lines();
-
 }  // namespace console

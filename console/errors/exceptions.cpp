@@ -5,7 +5,7 @@
 
 #include "console/errors/faults.hpp"
 #include "console/errors/report.hpp"
-#include "console/errors/runtime.hpp"
+#include "console/errors/runtime_error.hpp"
 #include "console/io/pending_error.hpp"
 #include "console/platform/stack.hpp"
 
@@ -118,9 +118,9 @@ ShortText three_digits(std::int32_t code) {
 }
 
 [[noreturn]] void raise_object(const ExceptionObject* object, std::uintptr_t address, std::uintptr_t frame) {
-  install_exception_report(write_unhandled_exception_report);
   ActiveException& exception = begin_active_exception(exception_exit_status);
   exception.object = object;
+  exception.report = write_unhandled_exception_report;
   exception.address = address;
   record_callers(exception, 0, frame);
   raise_active_exception();
@@ -137,11 +137,10 @@ ExceptionObject* make_exception_object(std::string_view class_name, std::string_
 }
 
 void install_exception_conversion() {
-  install_exception_report(write_unhandled_exception_report);
   out_of_memory = make_exception_object("EOutOfMemory", "Out of memory");
   invalid_pointer = make_exception_object("EInvalidPointer", "Invalid pointer operation");
   install_runtime_error_handler(convert_runtime_error);
-  install_fault_conversion(exception_for_fault);
+  install_fault_conversion({exception_for_fault, write_unhandled_exception_report});
 }
 
 ExceptionObject* exception_for_runtime_error(std::int32_t code) {

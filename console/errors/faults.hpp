@@ -1,5 +1,5 @@
 // Hardware faults: the fault handler, which raises a fault as the active
-// exception, and the start-up wrapper's report of the active exception.
+// exception, and the hardware-fault report.
 #pragma once
 
 #include <cstdint>
@@ -24,17 +24,21 @@ void install_fault_handling();
 void check_floating_point();
 std::int32_t checked_divisor(std::int32_t divisor);
 
-// The start-up wrapper's side: reports the active exception and halts, with
-// the fault's code or, for an exception object, 217.
-[[noreturn]] void report_active_exception();
-
 // On the run-time output stream.
 void write_hardware_fault_report(const ActiveException& fault);
 
-// Hooks of the exception conversion.
-using FaultConversion = const ExceptionObject* (*)(std::int32_t code, std::uint32_t os_code);
-using ExceptionReport = void (*)(const ActiveException& exception);
-void install_fault_conversion(FaultConversion conversion);
-void install_exception_report(ExceptionReport report);
+// The exception conversion's side of a fault: the object of a classified
+// fault, and the report of an exception object.
+struct FaultConversion {
+  const ExceptionObject* (*object)(std::int32_t code, std::uint32_t os_code) = nullptr;
+  ExceptionReport report = nullptr;
+};
+// With none (the default), a fault is reported as a hardware fault.
+void install_fault_conversion(const FaultConversion& conversion);
+
+// Loads the floating-point start-up setting: invalid operation, division by
+// zero and overflow trap. Start-up loads it, and the fault handler again
+// after a floating-point fault.
+void load_floating_point_setting();
 
 }  // namespace console

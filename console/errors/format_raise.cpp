@@ -1,7 +1,6 @@
-// The raising entry of the pattern formatter, apart from the pure formatter
-// so that the formatter links without the exception machinery.
+#include "console/errors/format_raise.hpp"
+
 #include "console/errors/exceptions.hpp"
-#include "console/numbers/float_format.hpp"
 
 namespace console {
 

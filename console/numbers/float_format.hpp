@@ -27,8 +27,4 @@ std::optional<PatternSections> split_sections(std::string_view pattern);
 // text when the pattern is invalid.
 std::optional<DynamicText> try_format(std::string_view pattern, double value, FormatSettings settings);
 
-// As try_format; an invalid pattern raises the run-time exception
-// EConvertError "Invalid float format".
-DynamicText format(std::string_view pattern, double value, FormatSettings settings);
-
 }  // namespace console

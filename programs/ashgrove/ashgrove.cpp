@@ -2,12 +2,12 @@
 // rendered under the pattern "0"; its run-time errors are reported as exceptions.
 #include <cstdint>
 
-#include "console/errors/entry.hpp"
 #include "console/errors/exceptions.hpp"
 #include "console/errors/faults.hpp"
-#include "console/errors/format_settings.hpp"
+#include "console/errors/format_raise.hpp"
 #include "console/io/input.hpp"
-#include "console/numbers/float_format.hpp"
+#include "console/runtime/entry.hpp"
+#include "console/runtime/format_settings.hpp"
 
 namespace ashgrove {
 

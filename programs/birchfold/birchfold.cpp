@@ -2,8 +2,8 @@
 // counted loop that stops at the first divisor.
 #include <cstdint>
 
-#include "console/errors/entry.hpp"
 #include "console/io/input.hpp"
+#include "console/runtime/entry.hpp"
 #include "programs/scans/divisors.hpp"
 
 namespace birchfold {

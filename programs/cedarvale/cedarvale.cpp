@@ -2,8 +2,8 @@
 // stay below N and no divisor has been found.
 #include <cstdint>
 
-#include "console/errors/entry.hpp"
 #include "console/io/input.hpp"
+#include "console/runtime/entry.hpp"
 #include "programs/scans/divisors.hpp"
 
 namespace cedarvale {

@@ -2,8 +2,8 @@
 // the input when N is not greater than M.
 #include <cstdint>
 
-#include "console/errors/entry.hpp"
 #include "console/io/input.hpp"
+#include "console/runtime/entry.hpp"
 #include "programs/scans/divisors.hpp"
 
 namespace dunmere {

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "console/errors/faults.hpp"
-#include "console/errors/runtime.hpp"
+#include "console/errors/runtime_error.hpp"
 #include "console/io/text_stream.hpp"
 #include "console/platform/fake/fake_platform.hpp"
+#include "console/runtime/report_dispatch.hpp"
+#include "console/runtime/startup.hpp"
 #include "tests/unit/floating_point_setting.hpp"
 
 namespace console::testing {

@@ -4,12 +4,12 @@
 // output stream when the fault strikes.
 #include <cstdint>
 
-#include "console/errors/entry.hpp"
 #include "console/errors/exceptions.hpp"
 #include "console/errors/faults.hpp"
-#include "console/errors/format_settings.hpp"
+#include "console/errors/format_raise.hpp"
 #include "console/io/input.hpp"
-#include "console/numbers/float_format.hpp"
+#include "console/runtime/entry.hpp"
+#include "console/runtime/format_settings.hpp"
 
 // An instruction that only the kernel may run, on the processor the probe is
 // built for.

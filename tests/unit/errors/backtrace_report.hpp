@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "console/errors/runtime.hpp"
+#include "console/errors/runtime_error.hpp"
 #include "console/line_info/program_line_info.hpp"
 #include "tests/unit/console_fixture.hpp"
 

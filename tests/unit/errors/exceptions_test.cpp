@@ -18,7 +18,7 @@ class ExceptionTest : public ConsoleTest {
   }
   void TearDown() override {
     install_runtime_error_handler(nullptr);
-    install_fault_conversion(nullptr);
+    install_fault_conversion({});
     ConsoleTest::TearDown();
   }
 };

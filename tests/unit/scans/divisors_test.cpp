@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/errors/runtime.hpp"
+#include "console/errors/faults.hpp"
 #include "programs/scans/lane_scans.hpp"
 #include "tests/unit/floating_point_setting.hpp"
 

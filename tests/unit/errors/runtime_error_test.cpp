@@ -1,4 +1,4 @@
-#include "console/errors/runtime.hpp"
+#include "console/errors/runtime_error.hpp"
 
 #include <cstdint>
 #include <string>
@@ -9,7 +9,7 @@
 namespace console::testing {
 namespace {
 
-using RuntimeTest = ConsoleTest;
+using RuntimeErrorTest = ConsoleTest;
 
 // A frame chain on the test's own stack, above the report's frames: the
 // error frame's caller, then a caller whose frame reference is null.
@@ -18,21 +18,6 @@ using RuntimeTest = ConsoleTest;
   std::uintptr_t frames[4] = {0, 0x401234, 0, 0x2222};  // inner frame, then outer frame
   frames[0] = reinterpret_cast<std::uintptr_t>(&frames[2]);
   raise_runtime_error(106, 0xDEADBEEF, reinterpret_cast<std::uintptr_t>(&frames[0]));
-}
-
-TEST_F(RuntimeTest, ExitReportAfterACheckedError) {
-  write_text(0, standard_output(), "waiting");  // a statement the error interrupted
-  EXPECT_EQ(exit_status_of([] { raise_106(); }), 106);
-  EXPECT_EQ(written(error_handle),
-            "Runtime error 106 at $00000000DEADBEEF\r\n"
-            "  $00000000DEADBEEF\r\n"
-            "  $0000000000401234\r\n"
-            "  $0000000000002222\r\n"
-            "\r\n");
-  // The waiting bytes go out after the report.
-  ASSERT_EQ(os.writes.size(), 6u);
-  EXPECT_EQ(os.writes.back().handle, output_handle);
-  EXPECT_EQ(os.writes.back().bytes, "waiting");
 }
 
 // A routine that runs a check on the code in `failing_code`: the return
@@ -69,7 +54,7 @@ std::string hex(std::uintptr_t address) {
   return std::string(text.view());
 }
 
-TEST_F(RuntimeTest, CheckRaisesAtItsReturnPointWithItsCallersFrame) {
+TEST_F(RuntimeErrorTest, CheckRaisesAtItsReturnPointWithItsCallersFrame) {
   failing_code = 0;
   checking_routine();  // nothing pending: returns
   failing_code = 6;
@@ -87,14 +72,9 @@ TEST_F(RuntimeTest, CheckRaisesAtItsReturnPointWithItsCallersFrame) {
   EXPECT_EQ(report, prefix + hex(address) + "\r\n  $" + hex(address) + "\r\n\r\n");
 }
 
-TEST_F(RuntimeTest, ReportOnAnUnwritableStandardErrorStopsAtItsFirstLine) {
+TEST_F(RuntimeErrorTest, ReportOnAnUnwritableStandardErrorStopsAtItsFirstLine) {
   os.write_outcomes = {{-1, 6}};
   EXPECT_EQ(exit_status_of([] { raise_106(); }), 106);
-  EXPECT_TRUE(os.writes.empty());
-}
-
-TEST_F(RuntimeTest, NormalEndWritesNothing) {
-  EXPECT_EQ(exit_status_of([] { end_program(); }), 0);
   EXPECT_TRUE(os.writes.empty());
 }
 

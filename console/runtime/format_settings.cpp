@@ -1,4 +1,4 @@
-#include "console/errors/format_settings.hpp"
+#include "console/runtime/format_settings.hpp"
 
 #include <cstring>
 

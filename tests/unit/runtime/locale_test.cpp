@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "console/errors/format_settings.hpp"
+#include "console/runtime/format_settings.hpp"
 
 namespace {
 

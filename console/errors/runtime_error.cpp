@@ -1,12 +1,10 @@
-#include "console/errors/runtime.hpp"
+#include "console/errors/runtime_error.hpp"
 
 #include "console/errors/active_exception.hpp"
 #include "console/errors/backtrace.hpp"
-#include "console/errors/close_down.hpp"
 #include "console/errors/report.hpp"
-#include "console/io/input.hpp"
+#include "console/io/pending_error.hpp"
 #include "console/io/text_stream.hpp"
-#include "console/platform/floating_point.hpp"
 #include "console/platform/process.hpp"
 #include "console/platform/stack.hpp"
 
@@ -21,8 +19,8 @@ struct RuntimeErrorRecord {
   std::uintptr_t frame = 0;
 };
 RuntimeErrorRecord error_record;
-std::int32_t exit_status = 0;
 RuntimeErrorHandler error_handler = nullptr;
+ExitSequence exit_sequence = platform::exit_process;
 
 // The callers for the exit report's back-trace lines, following the saved
 // frame references from the error frame outwards; `address` lies in the
@@ -46,32 +44,11 @@ std::uintptr_t walked_callers[max_walked_callers];
   }
 }
 
-void write_exit_report() {
-  begin_exit_report(error_record.code);
-  TextStream& stream = runtime_error_output();
-  const std::size_t callers = walk_frames(stream, error_record.frame, error_record.address);
-  write_runtime_error_report(stream, error_record.code,
-                             {error_record.address, CodeAddress::return_address, {walked_callers, callers}});
-}
-
-[[noreturn]] void exit_sequence() {
-  if (error_record.address != 0) write_exit_report();
-  flush_standard_streams();
-  run_close_down_actions();
-  platform::exit_process(exit_status);
-}
-
 }  // namespace
 
-void load_floating_point_setting() { platform::load_start_up_floating_point_setting(); }
-
-void start_runtime() {
-  exit_status = 0;
+void start_runtime_errors(ExitSequence sequence) {
   error_record = {};
-  load_floating_point_setting();
-  open_standard_streams();
-  pending_error_code = 0;
-  install_located_backtrace_lines();
+  exit_sequence = sequence;
 }
 
 [[gnu::noinline]] void check() {
@@ -96,10 +73,17 @@ void raise_runtime_error(std::int32_t code, std::uintptr_t address, std::uintptr
 void install_runtime_error_handler(RuntimeErrorHandler handler) { error_handler = handler; }
 
 void halt(std::int32_t status) {
-  exit_status = status;
-  exit_sequence();
+  exit_sequence(status);
+  __builtin_unreachable();
 }
 
-void end_program() { exit_sequence(); }
+void write_exit_report() {
+  if (error_record.address == 0) return;
+  begin_exit_report(error_record.code);
+  TextStream& stream = runtime_error_output();
+  const std::size_t callers = walk_frames(stream, error_record.frame, error_record.address);
+  write_runtime_error_report(stream, error_record.code,
+                             {error_record.address, CodeAddress::return_address, {walked_callers, callers}});
+}
 
 }  // namespace console

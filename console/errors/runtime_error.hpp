@@ -1,22 +1,10 @@
-// Start-up, the pending-error check, run-time errors, halt and the exit
-// sequence with its exit report.
+// Run-time errors: the pending-error check, the run-time errors it raises,
+// their record with its exit report, and halt.
 #pragma once
 
 #include <cstdint>
 
 namespace console {
-
-// What a program hands to the start-up: its main routine, and the run-time
-// components it starts beyond the common ones (run after them, in order).
-struct Program {
-  void (*main)();
-  void (*start_components)() = nullptr;
-};
-
-// Starts the run-time components common to every program: the floating-point
-// start-up setting, the standard streams, the pending error code, the
-// back-trace lines with line information.
-void start_runtime();
 
 // Returns only if no error code is pending; otherwise raises a run-time error
 // at the return point in its caller, with its caller's frame.
@@ -33,11 +21,18 @@ void check_range(bool in_range);
 using RuntimeErrorHandler = void (*)(std::int32_t code, std::uintptr_t address, std::uintptr_t frame);
 void install_runtime_error_handler(RuntimeErrorHandler handler);
 
-[[noreturn]] void halt(std::int32_t status);
-[[noreturn]] void end_program();
+// The exit sequence, which ends the process with `status` and never returns.
+// It lies in the layer above, whose start-up hands it over.
+using ExitSequence = void (*)(std::int32_t status);
 
-// Loads the floating-point start-up setting: invalid operation, division by
-// zero and overflow trap.
-void load_floating_point_setting();
+// Start-up: no run-time error recorded, and `exit_sequence` the one that
+// halt runs. Until then halt ends the process at once.
+void start_runtime_errors(ExitSequence exit_sequence);
+
+[[noreturn]] void halt(std::int32_t status);
+
+// The exit sequence's first step: the exit report on the run-time error
+// stream, when a check's run-time error is recorded.
+void write_exit_report();
 
 }  // namespace console
