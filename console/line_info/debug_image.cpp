@@ -18,6 +18,10 @@ constexpr std::uint64_t max_gap = 4096;
 
 constexpr std::size_t section_count = std::size(debug_section_names);
 
+// Whether a section at `offset` belongs to the run that ends at `end`: it
+// begins before that end or at most max_gap after it.
+bool within_gap(std::uint64_t offset, std::uint64_t end) { return offset <= end || offset - end <= max_gap; }
+
 // The found sections with bytes, in file order.
 std::size_t sections_in_file_order(const SectionPlaces& places, std::size_t (&order)[section_count]) {
   std::size_t count = 0;
@@ -36,16 +40,20 @@ bool read_sections_at(platform::Handle file, const SectionPlaces& places, DebugI
   image = {};
   std::size_t order[section_count];
   const std::size_t count = sections_in_file_order(places, order);
+  // A section that would end past the last offset a file can have is damage:
+  // refused before any end is computed, so no sum below wraps.
+  for (std::size_t i = 0; i < count; ++i)
+    if (!fits_in_file_offsets(places[order[i]].offset, places[order[i]].size)) return false;
   // Runs of sections close together, each read as one block: first the
-  // size of all of them, then the reads.
+  // size of all of them, then the reads. A run holds at least its first
+  // section, so every pass moves on.
   auto for_each_run = [&](auto visit) {
     for (std::size_t first = 0; first < count;) {
       const std::uint64_t begin = places[order[first]].offset;
       std::uint64_t end = begin;
       std::size_t last = first;
-      for (; last < count && places[order[last]].offset <= end + max_gap; ++last) {
+      for (; last < count && within_gap(places[order[last]].offset, end); ++last) {
         const SectionPlaces::Place& place = places[order[last]];
-        if (place.offset + place.size < place.offset) return false;
         end = std::max(end, place.offset + place.size);
       }
       if (!visit(first, last, begin, end)) return false;

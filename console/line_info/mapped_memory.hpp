@@ -75,6 +75,12 @@ class MappedArray {
   std::size_t count_ = 0;
 };
 
+// Whether `size` bytes at `offset` end at an offset a file can have: the test
+// made before an end is computed from a place that a file states.
+constexpr bool fits_in_file_offsets(std::uint64_t offset, std::uint64_t size) {
+  return size <= std::uint64_t(-1) - offset;
+}
+
 // Whether `size` bytes at `offset` lie inside the file: read before memory is
 // mapped for more than `unchecked_size` bytes, so that a damaged size cannot
 // ask for a huge block (and a small one costs no extra read).

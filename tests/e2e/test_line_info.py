@@ -2,12 +2,13 @@
 program's own line information; the start-up code stays address-only."""
 import re
 import shutil
+import struct
 import subprocess
 import tempfile
 import unittest
 from pathlib import Path
 
-from harness import RUNNER, ProgramTestCase, command, run
+from harness import ADDRESS, PROGRAM_DIR, RUNNER, SUFFIX, TIMEOUT, ProgramTestCase, command, run
 
 READ_N = "read_integer(standard_input(), N); check();"
 READ_M = "read_integer(standard_input(), M); check();"
@@ -43,6 +44,59 @@ class LocatedReportTests(ProgramTestCase):
                 if opens:
                     descriptor = re.search(r"= (\d+)$", opened[0]).group(1)
                     self.assertIn(f"close({descriptor})", "\n".join(calls))
+
+
+def elf_offset_fields(data):
+    """Each section of an ELF file: its name and where its header's file-offset
+    field lies."""
+    table, = struct.unpack_from("<Q", data, 0x28)
+    entry_size, count, names_index = struct.unpack_from("<HHH", data, 0x3A)
+    names, = struct.unpack_from("<Q", data, table + names_index * entry_size + 24)
+    for at in range(table, table + count * entry_size, entry_size):
+        name, = struct.unpack_from("<I", data, at)
+        yield data[names + name:data.index(b"\0", names + name)], at + 24
+
+
+def masked(report):
+    """A report with every address masked."""
+    return re.sub(rb"\$" + ADDRESS, b"$ADDRESS", report)
+
+
+def address_only(report):
+    """A report with every address masked and every back-trace line cut to its
+    address-only form."""
+    return re.sub(rb"(?m)^(  \$ADDRESS)[^\r\n]+", rb"\1", masked(report))
+
+
+class DamagedLineInformationTests(ProgramTestCase):
+    """A debugging section of an ELF file placed at the last offset a file can
+    have: every report keeps all its lines, address-only, and the run ends at
+    once. (A PE file's offsets have 32 bits, and its loader refuses a section
+    placed beyond the file.)"""
+
+    # Program, input, and the stream that carries the report.
+    REPORTS = [("birchfold", b"abc\r\n", "stderr"), ("ashgrove", b"171\r\n", "stderr"),
+               ("fault_probe", b"1 0\r\n", "stdout")]
+
+    def test_reports_keep_all_their_lines(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            for program, typed, stream in self.REPORTS:
+                data = (PROGRAM_DIR / (program + SUFFIX)).read_bytes()
+                if data[:4] != b"\x7fELF":
+                    self.skipTest("the programs are no ELF files")
+                sound = run(program, typed)
+                for section in (b".debug_aranges", b".debug_line"):
+                    with self.subTest(program=program, section=section):
+                        fields = [at for name, at in elf_offset_fields(data) if name == section]
+                        self.assertEqual(len(fields), 1, section)
+                        damaged = Path(scratch) / (program + section.decode().replace(".", "_"))
+                        damaged.write_bytes(data[:fields[0]] + b"\xff" * 8 + data[fields[0] + 8:])
+                        damaged.chmod(0o755)
+                        got = subprocess.run(RUNNER + [str(damaged)], input=typed, capture_output=True,
+                                             timeout=TIMEOUT)
+                        self.assertEqual(got.returncode, sound.status)
+                        self.assertEqual(address_only(getattr(got, stream)), address_only(getattr(sound, stream)))
+                        self.assertNotEqual(masked(getattr(sound, stream)), address_only(getattr(sound, stream)))
 
 
 if __name__ == "__main__":
