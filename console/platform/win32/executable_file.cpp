@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "console/platform/files.hpp"
+#include "console/platform/pe_layout.hpp"
 
 namespace console::platform {
 
@@ -24,13 +25,15 @@ bool linked_base(const char* path, std::uintptr_t& base) {
   std::uint32_t header_offset = 0;
   std::uint16_t magic = 0;
   std::uint64_t image_base = 0;
-  const bool read =
-      read_file(file, 0x3C, reinterpret_cast<std::byte*>(&header_offset), sizeof header_offset) &&
-      read_file(file, header_offset + 24, reinterpret_cast<std::byte*>(&magic), sizeof magic) &&
-      read_file(file, header_offset + 24 + 24, reinterpret_cast<std::byte*>(&image_base), sizeof image_base);
+  auto read_at = [file](std::uint64_t offset, auto& value) {
+    return read_file(file, offset, reinterpret_cast<std::byte*>(&value), sizeof value);
+  };
+  const bool read = read_at(pe::dos_pe_header_offset, header_offset) &&
+                    read_at(std::uint64_t{header_offset} + pe::pe_header_size + pe::optional_magic, magic) &&
+                    read_at(std::uint64_t{header_offset} + pe::pe_header_size + pe::optional_image_base, image_base);
   close_file(file);
   base = image_base;
-  return read && magic == 0x20B;
+  return read && magic == pe::pe32_plus_magic;
 }
 
 void look_up_program_image() {
