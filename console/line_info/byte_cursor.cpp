@@ -4,28 +4,20 @@
 
 namespace console {
 
-std::uint64_t ByteCursor::long_uleb() {
-  std::uint64_t value = 0;
-  for (unsigned shift = 0;; shift += 7) {
-    const std::uint8_t byte = u8();
-    if (!ok_) return 0;
-    if (shift < 64) value |= std::uint64_t{byte & 0x7Fu} << shift;
-    if ((byte & 0x80) == 0) return value;
-  }
-}
-
-std::int64_t ByteCursor::sleb() {
+std::uint64_t ByteCursor::leb(bool sign_extended) {
   std::uint64_t value = 0;
   for (unsigned shift = 0;; shift += 7) {
     const std::uint8_t byte = u8();
     if (!ok_) return 0;
     if (shift < 64) value |= std::uint64_t{byte & 0x7Fu} << shift;
     if ((byte & 0x80) == 0) {
-      if (shift + 7 < 64 && (byte & 0x40) != 0) value |= ~std::uint64_t{0} << (shift + 7);
-      return static_cast<std::int64_t>(value);
+      if (sign_extended && shift + 7 < 64 && (byte & 0x40) != 0) value |= ~std::uint64_t{0} << (shift + 7);
+      return value;
     }
   }
 }
+
+std::int64_t ByteCursor::sleb() { return static_cast<std::int64_t>(leb(true)); }
 
 std::string_view ByteCursor::cstring() {
   if (left() == 0) {

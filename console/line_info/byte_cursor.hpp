@@ -43,7 +43,7 @@ class ByteCursor {
     // Most values fit in one byte.
     if (left() > 0 && std::to_integer<std::uint8_t>(bytes_[at_]) < 0x80)
       return std::to_integer<std::uint8_t>(bytes_[at_++]);
-    return long_uleb();
+    return leb(false);
   }
   std::int64_t sleb();
   // Bytes up to a zero byte, which is consumed; fails without one.
@@ -55,7 +55,8 @@ class ByteCursor {
   ByteCursor at(std::uint64_t offset) const;
 
  private:
-  std::uint64_t long_uleb();
+  // LEB128 of any length; a signed one has its sign bit extended.
+  std::uint64_t leb(bool sign_extended);
 
   std::span<const std::byte> bytes_;
   std::size_t at_ = 0;

@@ -172,10 +172,10 @@ EntryFormat read_format(ByteCursor& tables) {
   return format;
 }
 
-// Reads one DWARF 5 entry, keeping its path and directory index. An entry
+// Reads one DWARF 5 directory or file entry, keeping its path and directory index. An entry
 // without a path is damage (and would let a table of them take no bytes).
-bool read_entry(ByteCursor& tables, const EntryFormat& format, const Encoding& encoding, const DebugSections& sections,
-                std::string_view& path, std::uint64_t& directory) {
+bool read_path_entry(ByteCursor& tables, const EntryFormat& format, const Encoding& encoding,
+                     const DebugSections& sections, std::string_view& path, std::uint64_t& directory) {
   ByteCursor pairs = format.pairs;
   const std::size_t start = tables.offset();
   bool has_path = false;
@@ -206,7 +206,7 @@ bool version5_entry(ByteCursor& tables, std::uint64_t index, const Encoding& enc
   for (std::uint64_t i = 0; i < count; ++i) {
     std::string_view entry_path;
     std::uint64_t entry_directory = 0;
-    if (!read_entry(tables, format, encoding, sections, entry_path, entry_directory)) return false;
+    if (!read_path_entry(tables, format, encoding, sections, entry_path, entry_directory)) return false;
     if (i == index) {
       path = entry_path;
       directory = entry_directory;
@@ -252,7 +252,7 @@ bool file_entry(const DebugSections& sections, std::uint64_t unit_offset, std::u
     for (std::uint64_t count = tables.uleb(); count > 0 && tables.ok(); --count) {
       std::string_view path;
       std::uint64_t unused = 0;
-      if (!read_entry(tables, format, encoding, sections, path, unused)) return false;
+      if (!read_path_entry(tables, format, encoding, sections, path, unused)) return false;
     }
     std::uint64_t directory_index = 0;
     if (!version5_entry(tables, index, encoding, sections, name, directory_index)) return false;
@@ -263,8 +263,10 @@ bool file_entry(const DebugSections& sections, std::uint64_t unit_offset, std::u
   }
   // Versions 2 to 4: zero-terminated lists, numbered from 1.
   ByteCursor directories = tables;
-  while (tables.ok() && !tables.cstring().empty()) {
-  }
+  // Skip the directories, which an empty name ends, to reach the file names.
+  std::string_view directory_path;
+  do directory_path = tables.cstring();
+  while (!directory_path.empty());
   for (std::uint64_t number = 1; tables.ok(); ++number) {
     const std::string_view entry = tables.cstring();
     if (entry.empty()) return false;
