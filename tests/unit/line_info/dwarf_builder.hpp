@@ -64,6 +64,7 @@ inline Bytes set_address(std::uint64_t address) {
 }
 inline Bytes end_sequence() { return Bytes().u8(line_extended).uleb(1).u8(line_end_sequence); }
 inline Bytes advance_pc(std::uint64_t delta) { return Bytes().u8(line_advance_pc).uleb(delta); }
+inline Bytes fixed_advance_pc(std::uint16_t delta) { return Bytes().u8(line_fixed_advance_pc).u16(delta); }
 inline Bytes advance_line(std::int64_t delta) { return Bytes().u8(line_advance_line).sleb(delta); }
 inline Bytes set_file(std::uint64_t file) { return Bytes().u8(line_set_file).uleb(file); }
 inline Bytes copy() { return Bytes().u8(line_copy); }

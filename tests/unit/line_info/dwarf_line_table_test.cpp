@@ -89,6 +89,39 @@ TEST(LineRule, SequencesThatBeginAboveTheAddressArePassedOver) {
   EXPECT_EQ(location_text(look_up_location(s.view(), 0x5001)), " line 50 of a.cpp");
 }
 
+// A table as a linker that relaxes code writes it: every address step a
+// fixed advance or a new address, every row a copy, no special opcode.
+TEST(LineRule, FixedAdvancesAndNewAddressesOnly) {
+  Bytes program = set_address(0x1000);
+  program.append(advance_line(9)).append(copy());
+  program.append(fixed_advance_pc(0x10)).append(advance_line(1)).append(copy());
+  program.append(fixed_advance_pc(0xFFFF)).append(advance_line(1)).append(copy());
+  program.append(set_address(0x20000)).append(advance_line(1)).append(copy());
+  program.append(fixed_advance_pc(4)).append(end_sequence());
+  Sections s;
+  s.line = line_unit(4, {}, {{"relaxed.cpp", 0}}, program);
+  struct Case {
+    std::uint64_t address;
+    std::string text;
+  };
+  const Case cases[] = {
+      {0x1000, ""},
+      {0x1001, " line 10 of relaxed.cpp"},
+      {0x1010, " line 10 of relaxed.cpp"},
+      {0x1011, " line 11 of relaxed.cpp"},
+      {0x1100F, " line 11 of relaxed.cpp"},  // 0x1010 + 0xFFFF: the whole 16-bit operand
+      {0x11010, " line 12 of relaxed.cpp"},
+      {0x20000, " line 12 of relaxed.cpp"},
+      {0x20001, " line 13 of relaxed.cpp"},
+      {0x20004, " line 13 of relaxed.cpp"},
+      {0x20005, ""},  // past the end of the sequence
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    EXPECT_EQ(location_text(look_up_location(s.view(), c.address)), c.text);
+  }
+}
+
 TEST(LineRule, DamagedLineTablesKnowNothing) {
   std::uint64_t at = 0x1000;
   std::int64_t line = 1;
