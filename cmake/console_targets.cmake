@@ -57,8 +57,10 @@ endif()
 # console_program(<name> [SOURCE <file>] [LIBRARIES <libraries>...]): the
 # program <name>, compiled once into the object library <name>_objects (from
 # <name>/<name>.cpp unless SOURCE says otherwise) and linked into the
-# executable <name>. console_program_executable links the same objects into
-# another executable, such as a fault-injection twin.
+# executable <name>. The program defines what the process entry
+# (console_entry) declares; the executable links the entry's object.
+# console_program_executable links the same objects into another executable,
+# such as a fault-injection twin.
 function(console_program name)
   cmake_parse_arguments(PARSE_ARGV 1 PROGRAM "" "SOURCE" "LIBRARIES")
   if(NOT PROGRAM_SOURCE)
@@ -68,8 +70,9 @@ function(console_program name)
   cmake_path(ABSOLUTE_PATH relative_dir BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE
     OUTPUT_VARIABLE source_dir)
   add_library(${name}_objects OBJECT ${PROGRAM_SOURCE})
+  set_target_properties(${name}_objects PROPERTIES CONSOLE_PROGRAM ${name})
   target_link_libraries(${name}_objects PUBLIC console_runtime ${PROGRAM_LIBRARIES}
-    PRIVATE console_warnings console_line_information console_fault_unwinding)
+    PRIVATE console_entry console_warnings console_line_information console_fault_unwinding)
   target_compile_options(${name}_objects PRIVATE -ffile-prefix-map=${source_dir}/=)
   console_program_executable(${name} ${name})
 endfunction()

@@ -1,0 +1,101 @@
+# console_layer_graph(<file>): writes the project's target graph into <file>
+# at generation time, for tools/check-layers.py: each target of the source
+# tree with its folder, its build directory, its sources, its archive or
+# object files and the project targets it links (its own link libraries,
+# those it passes on to its users, marked when they are for linking only, and
+# the platform an executable picks). Call it once every target is defined.
+function(console_layer_graph file)
+  set(directories ${PROJECT_SOURCE_DIR})
+  set(targets)
+  while(directories)
+    list(POP_FRONT directories directory)
+    get_property(more DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+    list(APPEND directories ${more})
+    get_property(defined DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+    list(APPEND targets ${defined})
+  endwhile()
+
+  set(entries)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    cmake_path(IS_PREFIX PROJECT_SOURCE_DIR ${source_dir} NORMALIZE in_project)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|INTERFACE_LIBRARY|EXECUTABLE)$" OR NOT in_project)
+      continue()
+    endif()
+    cmake_path(RELATIVE_PATH source_dir BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE folder)
+
+    set(links)
+    set(passed_on)
+    set(link_only)
+    set(properties INTERFACE_LINK_LIBRARIES)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      list(PREPEND properties LINK_LIBRARIES CONSOLE_PLATFORM)
+    endif()
+    foreach(property IN LISTS properties)
+      get_target_property(items ${target} ${property})
+      if(NOT items)
+        continue()
+      endif()
+      foreach(item IN LISTS items)
+        string(REGEX MATCHALL "[A-Za-z0-9_.+:-]+" names "${item}")
+        foreach(name IN LISTS names)
+          if(NOT TARGET ${name})
+            continue()
+          endif()
+          get_target_property(aliased ${name} ALIASED_TARGET)
+          if(aliased)
+            set(name ${aliased})
+          endif()
+          if(property STREQUAL "INTERFACE_LINK_LIBRARIES")
+            if(item MATCHES "^\\$<LINK_ONLY:")
+              list(APPEND link_only "\"${name}\"")
+            else()
+              list(APPEND passed_on "\"${name}\"")
+            endif()
+          else()
+            list(APPEND links "\"${name}\"")
+          endif()
+        endforeach()
+      endforeach()
+    endforeach()
+
+    set(sources)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(items ${target} SOURCES)
+      foreach(item IN LISTS items)
+        if(item MATCHES "\\$<")
+          continue()
+        endif()
+        cmake_path(ABSOLUTE_PATH item BASE_DIRECTORY ${source_dir} NORMALIZE)
+        list(APPEND sources "\"${item}\"")
+      endforeach()
+    endif()
+
+    set(files)
+    if(type STREQUAL "STATIC_LIBRARY")
+      set(files "\"$<TARGET_FILE:${target}>\"")
+    elseif(type STREQUAL "OBJECT_LIBRARY")
+      set(files "\"$<JOIN:$<TARGET_OBJECTS:${target}>,\"$<COMMA>\">\"")
+    endif()
+    get_target_property(program ${target} CONSOLE_PROGRAM)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    foreach(list links passed_on link_only sources)
+      list(REMOVE_DUPLICATES ${list})
+      list(JOIN ${list} ", " ${list})
+    endforeach()
+    string(CONCAT entry "  \"${target}\": {\"type\": \"${type}\", \"folder\": \"${folder}\", "
+      "\"program\": $<IF:$<BOOL:${program}>,true,false>, \"binary_dir\": \"${binary_dir}\", "
+      "\"object_dir\": \"${binary_dir}/CMakeFiles/${target}.dir\",\n"
+      "    \"links\": [${links}], \"passed_on\": [${passed_on}], \"link_only\": [${link_only}],\n"
+      "    \"sources\": [${sources}],\n    \"files\": [${files}]}")
+    list(APPEND entries "${entry}")
+  endforeach()
+  list(JOIN entries ",\n" entries)
+  file(GENERATE OUTPUT ${file} CONTENT "{\"source_dir\": \"${PROJECT_SOURCE_DIR}\", \"binary_dir\": \"${PROJECT_BINARY_DIR}\",
+ \"nm\": \"${CMAKE_NM}\", \"compile_commands\": \"${PROJECT_BINARY_DIR}/compile_commands.json\",
+ \"targets\": {
+${entries}
+}}
+")
+endfunction()
