@@ -76,8 +76,8 @@ class FaultSignalTests(ProgramTestCase):
             report = stderr
         else:
             self.assertEqual(stderr, b"")
-            match = re.fullmatch(re.escape(shown) + rb"(Runtime error 255 at \$(" + ADDRESS + rb")\r\n  \$\2[^\r\n]*\r\n"
-                                 rb"(?:  \$" + ADDRESS + rb"[^\r\n]*\r\n)*\r\n)", stdout)
+            match = re.fullmatch(re.escape(shown) + rb"(Runtime error 255 at \$(" + ADDRESS
+                                 + rb")\r\n  \$\2[^\r\n]*\r\n(?:  \$" + ADDRESS + rb"[^\r\n]*\r\n)*\r\n)", stdout)
             self.assertIsNotNone(match, stdout)
             self.assertEqual(status, 255)
             report = match.group(1)

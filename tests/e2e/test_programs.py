@@ -44,8 +44,10 @@ MULTIPLES_ROWS = [
                  "3 est un mutiple de -1", "Somme des valeurs multiples de -1 = 6"]),
     ("5", "0", ["Aucune valeur divisible par 0 n'a ete identifiee entre 1 et 5"]),
     ("-1", "0", ["Saisies incorrectes, n > m demandé"]),
-    ("2147483647", "2147483646", ["Aucune valeur divisible par 2147483646 n'a ete identifiee entre 2147483647 et 2147483647"]),
-    ("-2147483647", "-2147483648", ["Aucune valeur divisible par -2147483648 n'a ete identifiee entre -2147483647 et -2147483647"]),
+    ("2147483647", "2147483646",
+     ["Aucune valeur divisible par 2147483646 n'a ete identifiee entre 2147483647 et 2147483647"]),
+    ("-2147483647", "-2147483648",
+     ["Aucune valeur divisible par -2147483648 n'a ete identifiee entre -2147483647 et -2147483647"]),
     ("10 3", "4", ["8 est un mutiple de 4", "Somme des valeurs multiples de 4 = 8"]),
 ]
 

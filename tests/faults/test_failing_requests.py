@@ -113,8 +113,8 @@ class CodeLines:
         call that returns to it."""
         static = address - (load - self.anchor) - (0 if fault else 1)
         if static not in self.lines:
-            where = subprocess.run([binutil("addr2line"), "-e", self.path, f"{static:#x}"], capture_output=True, text=True,
-                                   check=True).stdout
+            where = subprocess.run([binutil("addr2line"), "-e", self.path, f"{static:#x}"], capture_output=True,
+                                   text=True, check=True).stdout
             line = re.search(r":(\d+)", where)
             self.lines[static] = int(line.group(1)) if line else 0  # 0: no line for that address
         return self.lines[static]

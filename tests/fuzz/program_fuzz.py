@@ -20,7 +20,6 @@ import random
 import subprocess
 import sys
 import time
-import unittest
 from pathlib import Path
 
 TESTS = Path(__file__).resolve().parents[1]
