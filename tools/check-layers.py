@@ -48,7 +48,7 @@ COMPILED = (".c", ".cc", ".cpp")
 # Faults known and being mended elsewhere: reported, not failed on.
 KNOWN = {
     "console_formatting: console::format(std::basic_string_view<char, std::char_traits<char> >, double,"
-    " console::FormatSettings) is defined in format_raise.cpp.o but declared in console/numbers/float_format.hpp,"
+    " console::FormatSettings) is defined in format_raise.cpp but declared in console/numbers/float_format.hpp,"
     " a header of console_numbers",
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)
@@ -145,11 +145,15 @@ def dependency_files(graph, name):
     object_dir = Path(target["object_dir"])
     if not object_dir.is_dir():
         return None
-    for path in object_dir.rglob("*.d"):
-        prerequisites = dependency_file(path, target["binary_dir"])
-        if prerequisites:
-            found[str(Path(prerequisites[0]).resolve())] = prerequisites[1:]
     sources = [s for s in target["sources"] if s.endswith(COMPILED)]
+    own = {str(Path(s).resolve()) for s in sources}
+    for path in object_dir.rglob("*.d"):
+        # The compiled source is among the prerequisites, mostly the first
+        # (a sanitizer's ignore list may come before it).
+        prerequisites = [str(Path(p).resolve()) for p in dependency_file(path, target["binary_dir"])]
+        source = next((p for p in prerequisites if p in own), None)
+        if source is not None:
+            found[source] = [p for p in prerequisites if p != source]
     if sources and not found:
         return None
     return {s: found.get(str(Path(s).resolve())) for s in sources}
@@ -208,6 +212,7 @@ def symbols(graph, files):
             continue
         symbol, kind = fields[0], fields[1]
         member = where.rsplit("[", 1)[1].rstrip("]") if where.endswith("]") else Path(where).name
+        member = re.sub(r"\.(o|obj)$", "", member)
         strong, weak, undefined = result.setdefault(member, (set(), set(), set()))
         if kind in "Uw" or kind == "v":
             undefined.add(symbol)
@@ -278,7 +283,7 @@ def check_link(graph, included):
         for source, headers in sources.items():
             by_member.setdefault(Path(source).name, headers or [])
         for member, (defines, _, _) in sorted(members[name].items()):
-            headers = by_member.get(re.sub(r"\.(o|obj)$", "", member))
+            headers = by_member.get(member)
             if headers is None:
                 continue
             owned = []
@@ -367,6 +372,8 @@ def doctor(graph, name):
             skip = True
         elif argument in ("-c", "-MD", "-MMD") or Path(entry["directory"], argument).resolve() == source:
             continue
+        elif argument.startswith("@"):  # a response file, named from the build directory
+            command.append("@" + str(Path(entry["directory"], argument[1:])))
         else:
             command.append(argument)
     upward = "console/errors/runtime.hpp"
