@@ -3,7 +3,8 @@
 
 # Warnings, for every target of the project.
 add_library(console_warnings INTERFACE)
-target_compile_options(console_warnings INTERFACE -Wall -Wextra $<$<BOOL:${CONSOLE_WERROR}>:-Werror>)
+target_compile_options(console_warnings INTERFACE -Wall -Wextra $<$<BOOL:${CONSOLE_WERROR}>:-Werror>
+  "$<$<BOOL:${CONSOLE_PEDANTIC}>:-Wshadow;-Wconversion;-Wsign-conversion>")
 
 # The run-time carries no line information: report lines for its addresses
 # take the address-only form.

@@ -38,7 +38,7 @@ bool read_string_table(platform::Handle file, std::uint64_t symbols, std::uint64
 // offset of the name in the string table. Empty when it cannot be found.
 std::string_view section_name(const std::byte* field, const StringTable& table) {
   const auto* text = reinterpret_cast<const char*>(field);
-  const std::string_view name(text, std::find(text, text + pe::section_name_size, '\0') - text);
+  const std::string_view name(text, std::find(text, text + pe::section_name_size, '\0'));
   if (!name.starts_with('/')) return name;
   std::uint64_t offset = 0;
   const auto [end, error] = std::from_chars(name.data() + 1, name.data() + name.size(), offset);

@@ -16,7 +16,8 @@ NumberText hexadecimal(std::uint64_t value, int digits) {
   char lower[16];
   const auto count = static_cast<std::size_t>(std::to_chars(std::begin(lower), std::end(lower), value, 16).ptr - lower);
   NumberText text;
-  const std::size_t padding = digits > static_cast<int>(count) ? std::min<std::size_t>(digits, 16) - count : 0;
+  const auto width = static_cast<std::size_t>(std::clamp(digits, 0, 16));
+  const std::size_t padding = width > count ? width - count : 0;
   std::fill_n(text.bytes.begin(), padding, '0');
   std::transform(lower, lower + count, text.bytes.begin() + padding,
                  [](char digit) { return digit >= 'a' ? static_cast<char>(digit - 'a' + 'A') : digit; });

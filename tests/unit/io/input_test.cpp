@@ -142,7 +142,7 @@ TEST_F(InputTest, IntegerReaderDoesNotDependOnHowInputIsSplit) {
       {"\x7F", 0, 106},
   };
   for (const ReadRow& row : rows)
-    for (std::size_t chunk : {0, 1, 2, 3, 7, 100}) {
+    for (std::size_t chunk : {0u, 1u, 2u, 3u, 7u, 100u}) {
       const ReadRow got = read_once(row.input, chunk);
       EXPECT_EQ(got.value, row.value) << "input of " << row.input.size() << " bytes, chunk " << chunk;
       EXPECT_EQ(got.code, row.code) << "input of " << row.input.size() << " bytes, chunk " << chunk;

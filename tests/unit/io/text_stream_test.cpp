@@ -74,7 +74,7 @@ TEST_F(TextStreamTest, WriteCallsPerStatement) {
 
   const std::string hundred(100, 'x');
   const struct {
-    int bytes;
+    std::size_t bytes;
     bool line;
     std::vector<std::size_t> calls;
   } rows[] = {
@@ -82,8 +82,8 @@ TEST_F(TextStreamTest, WriteCallsPerStatement) {
   };
   for (const auto& row : rows) {
     os.writes.clear();
-    for (int left = row.bytes; left > 0; left -= 100)
-      write_text(0, out, ConstantText(std::string_view(hundred).substr(0, std::min(left, 100))));
+    for (std::size_t left = row.bytes; left > 0; left -= std::min<std::size_t>(left, 100))
+      write_text(0, out, ConstantText(std::string_view(hundred).substr(0, std::min<std::size_t>(left, 100))));
     row.line ? end_write_line(out) : end_write(out);
     EXPECT_EQ(write_sizes(), row.calls) << row.bytes << (row.line ? " with line end" : "");
   }

@@ -83,7 +83,7 @@ inline Bytes row(std::uint64_t& at, std::int64_t& line, std::uint64_t address, s
 // opcode base follows them.
 inline Bytes standard_opcode_lengths() {
   Bytes lengths;
-  for (int operands : {0, 1, 1, 1, 1, 0, 0, 0, 1, 0, 0, 1}) lengths.u8(operands);
+  for (unsigned operands : {0u, 1u, 1u, 1u, 1u, 0u, 0u, 0u, 1u, 0u, 0u, 1u}) lengths.u8(operands);
   return lengths;
 }
 inline constexpr std::uint8_t opcode_base = dwarf::line_set_isa + 1;
@@ -94,7 +94,7 @@ struct LineFile {
 };
 
 // One line-table unit of version 2, 3 or 4.
-inline Bytes line_unit(int version, std::vector<std::string_view> directories, std::vector<LineFile> files,
+inline Bytes line_unit(std::uint16_t version, std::vector<std::string_view> directories, std::vector<LineFile> files,
                        const Bytes& program, std::uint8_t line_range = 14) {
   Bytes header;
   header.u8(1);                    // minimum instruction length

@@ -22,9 +22,9 @@ struct Section {
   std::string bytes;  // as stored in the file, padding included
 };
 
-void put(std::string& file, std::size_t at, std::uint64_t value, int size) {
+void put(std::string& file, std::size_t at, std::uint64_t value, std::size_t size) {
   if (file.size() < at + size) file.resize(at + size, '\0');
-  for (int i = 0; i < size; ++i) file[at + i] = static_cast<char>(value >> (8 * i));
+  for (std::size_t i = 0; i < size; ++i) file[at + i] = static_cast<char>(value >> (8 * i));
 }
 
 // A PE file: DOS header, file header with no optional header, section table,

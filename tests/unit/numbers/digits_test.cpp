@@ -23,7 +23,7 @@ struct GeneratedCase {
   const char* name;
   double value;
   int width;
-  int spaces;
+  std::size_t spaces;
   const char* rest;
 };
 
@@ -213,10 +213,10 @@ std::string rounded_again(const std::string& text17) {
   test::Decimal decimal = test::parse(text17);
   std::string digits = decimal.digits.substr(0, 15);
   if (decimal.digits[15] >= '5') {
-    int at = 14;
-    while (at >= 0 && digits[at] == '9') digits[at--] = '0';
-    if (at >= 0) {
-      ++digits[at];
+    std::size_t carried = 15;  // the digits from here on were 9s, now 0s
+    while (carried > 0 && digits[carried - 1] == '9') digits[--carried] = '0';
+    if (carried > 0) {
+      ++digits[carried - 1];
     } else {
       digits[0] = '1';  // the carry left 1 and 14 zeros
       ++decimal.exponent;

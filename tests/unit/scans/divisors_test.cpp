@@ -125,8 +125,8 @@ class ScanTest : public ::testing::TestWithParam<scan_paths::Path> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, ScanTest, ::testing::ValuesIn(scans_under_test()),
-                         [](const ::testing::TestParamInfo<scan_paths::Path>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<scan_paths::Path>& path) {
+                           return std::string(path.param.name);
                          });
 
 TEST_P(ScanTest, DivisorScanEdgeValues) {
@@ -301,7 +301,7 @@ TEST_P(ScanTest, MultipleScanRandomRanges) {
   std::uniform_int_distribution<std::int32_t> small(1, 300);
   constexpr std::int32_t edge_divisors[] = {-1, 1, min32, max32, -max32, 2, -2};
   std::vector<Range> ranges;
-  for (int k = 0; k < 3000; ++k) {
+  for (std::size_t k = 0; k < 3000; ++k) {
     std::int32_t m = 0;
     switch (k % 4) {
       case 0: m = edge_divisors[k / 4 % std::size(edge_divisors)]; break;
