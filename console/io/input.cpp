@@ -15,9 +15,11 @@ std::byte current(const TextStream& stream) { return stream.buffer[stream.positi
 bool is_blank(std::byte byte) { return byte <= std::byte{32} && byte != end_of_input_mark; }
 
 // Consumes the current byte and refills at once if that emptied the buffer.
+// Every refill goes through the stream's transfer, the refill it was opened
+// with.
 void consume(TextStream& stream) {
   ++stream.position;
-  if (is_empty(stream)) refill(stream);
+  if (is_empty(stream)) stream.transfer(stream);
 }
 
 // Whether the stream may be read; sets 104 or 103 when it may not.
@@ -91,7 +93,7 @@ std::int64_t read_integer(TextStream& stream) {
   if (pending_error_code != 0) return 0;
   if (!may_read(stream)) return 0;
   if (is_empty(stream)) {
-    refill(stream);
+    stream.transfer(stream);
     if (pending_error_code != 0) return 0;
   }
   while (!is_empty(stream) && is_blank(current(stream))) consume(stream);
@@ -127,7 +129,7 @@ void skip_line(TextStream& stream) {
   if (pending_error_code != 0) return;
   if (!may_read(stream)) return;
   if (is_empty(stream)) {
-    refill(stream);
+    stream.transfer(stream);
     if (pending_error_code != 0) return;
   }
   if (is_empty(stream) || current(stream) == end_of_input_mark) return;
@@ -136,7 +138,7 @@ void skip_line(TextStream& stream) {
     ++stream.position;
     if (byte == std::byte{10}) return;
     if (is_empty(stream)) {
-      refill(stream);
+      stream.transfer(stream);
       if (is_empty(stream)) return;
     }
     if (current(stream) == end_of_input_mark) return;
