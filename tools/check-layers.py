@@ -18,8 +18,8 @@ Reads the target graph that CMake writes into the build tree
 - modules (a header with its source) include each other in no cycle.
 
 Usage: check-layers.py <layer_graph.json>
-       check-layers.py <layer_graph.json> --doctor <library>
-The second form checks the check: it compiles a copy of one of <library>'s
+       check-layers.py <layer_graph.json> --doctor <library>...
+The second form checks the check: it compiles a copy of one of each <library>'s
 sources with an upward include added, in each spelling, with the library's
 own compile command, and fails unless the include check finds each one.
 """
@@ -45,12 +45,6 @@ LAYERS = {
     "programs": 5,
 }
 COMPILED = (".c", ".cc", ".cpp")
-# Faults known and being mended elsewhere: reported, not failed on.
-KNOWN = {
-    "console_formatting: console::format(std::basic_string_view<char, std::char_traits<char> >, double,"
-    " console::FormatSettings) is defined in format_raise.cpp but declared in console/numbers/float_format.hpp,"
-    " a header of console_numbers",
-}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)
 
 
@@ -376,7 +370,7 @@ def doctor(graph, name):
             command.append("@" + str(Path(entry["directory"], argument[1:])))
         else:
             command.append(argument)
-    upward = "console/errors/runtime.hpp"
+    upward = "console/errors/runtime_error.hpp"
     relative_upward = os.path.relpath(graph.root / upward, source.parent).replace(os.sep, "/")
     failures = []
     with tempfile.TemporaryDirectory() as scratch:
@@ -400,12 +394,12 @@ def doctor(graph, name):
 
 def main():
     graph = Graph(sys.argv[1])
-    if len(sys.argv) == 4 and sys.argv[2] == "--doctor":
-        return doctor(graph, sys.argv[3])
+    if len(sys.argv) >= 4 and sys.argv[2] == "--doctor":
+        return max(doctor(graph, name) for name in sys.argv[3:])
     faults = check(graph)
     for fault in faults:
-        print(("known, being mended: " if fault in KNOWN else "") + fault)
-    return 1 if set(faults) - KNOWN else 0
+        print(fault)
+    return 1 if faults else 0
 
 
 if __name__ == "__main__":
