@@ -129,5 +129,6 @@ class FaultDuringReportTests(ProgramTestCase):
                         cut_short += not report.endswith(b"\r\n\r\n")
                 self.assertGreater(cut_short, 0, "the stack never ran out inside the report")
 
+
 if __name__ == "__main__":
     unittest.main()
