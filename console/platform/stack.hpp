@@ -25,6 +25,11 @@ CallerFrame caller_frame(std::uintptr_t frame, std::uintptr_t address);
 // frame record says where the caller's reference was saved.
 std::uintptr_t caller_of_this_frame(const void* this_frame);
 
+// The frame reference of a frame whose record lies at `record`: the
+// caller's frame reference, then the return address into the caller. The
+// processor's frame pointer points at the record or just past it.
+std::uintptr_t frame_of_record(const std::uintptr_t* record);
+
 // The register that holds a frame reference, as the unwind information
 // numbers it.
 int frame_reference_register();

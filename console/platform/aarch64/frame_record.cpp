@@ -12,4 +12,6 @@ std::uintptr_t caller_of_this_frame(const void* this_frame) {
   return aarch64::frame_record(reinterpret_cast<std::uintptr_t>(this_frame)).caller_frame;
 }
 
+std::uintptr_t frame_of_record(const std::uintptr_t* record) { return reinterpret_cast<std::uintptr_t>(record); }
+
 }  // namespace console::platform

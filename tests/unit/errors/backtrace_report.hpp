@@ -6,6 +6,7 @@
 
 #include "console/errors/runtime_error.hpp"
 #include "console/line_info/program_line_info.hpp"
+#include "console/platform/stack.hpp"
 #include "tests/unit/console_fixture.hpp"
 
 namespace console::testing {
@@ -26,9 +27,9 @@ class BacktraceTest : public ConsoleTest {
 // frame reference.
 inline std::uintptr_t error_address, caller_address;
 [[noreturn]] inline void raise_with_one_caller() {
-  std::uintptr_t frames[4] = {0, caller_address, 0, 0x2222};
-  frames[0] = reinterpret_cast<std::uintptr_t>(&frames[2]);
-  raise_runtime_error(106, error_address, reinterpret_cast<std::uintptr_t>(&frames[0]));
+  std::uintptr_t records[4] = {0, caller_address, 0, 0x2222};
+  records[0] = platform::frame_of_record(&records[2]);
+  raise_runtime_error(106, error_address, platform::frame_of_record(&records[0]));
 }
 
 }  // namespace console::testing

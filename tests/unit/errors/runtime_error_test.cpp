@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/errors/backtrace.hpp"
+#include "console/platform/stack.hpp"
 #include "tests/unit/console_fixture.hpp"
 
 namespace console::testing {
@@ -15,9 +16,9 @@ using RuntimeErrorTest = ConsoleTest;
 // error frame's caller, then a caller whose frame reference is null.
 
 [[noreturn]] void raise_106() {
-  std::uintptr_t frames[4] = {0, 0x401234, 0, 0x2222};  // inner frame, then outer frame
-  frames[0] = reinterpret_cast<std::uintptr_t>(&frames[2]);
-  raise_runtime_error(106, 0xDEADBEEF, reinterpret_cast<std::uintptr_t>(&frames[0]));
+  std::uintptr_t records[4] = {0, 0x401234, 0, 0x2222};  // inner frame, then outer frame
+  records[0] = platform::frame_of_record(&records[2]);
+  raise_runtime_error(106, 0xDEADBEEF, platform::frame_of_record(&records[0]));
 }
 
 // A routine that runs a check on the code in `failing_code`: the return
