@@ -50,9 +50,26 @@ endif()
 # the heap at its first use: a fault's report then takes no memory, and
 # start-up does nothing for it. The start file of position-independent
 # programs registers no such table.
+# A C library without the start file of static position-independent
+# programs (rcrt1.o; Debian 12's riscv64 one has none) has its programs
+# linked static at their link address instead, with the same RELRO. The
+# compiler then starts them with crtbeginT.o, which registers the unwind
+# table; the build tree holds a copy of the ordinary crtbegin.o, which
+# registers none, under that name, and -B puts it first in the search.
 add_library(console_program_linking INTERFACE)
 if(CONSOLE_HARDENED)
-  target_link_options(console_program_linking INTERFACE -static-pie -Wl,--eh-frame-hdr,-z,relro,-z,now)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=rcrt1.o
+    OUTPUT_VARIABLE position_independent_start OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(IS_ABSOLUTE "${position_independent_start}")
+    target_link_options(console_program_linking INTERFACE -static-pie -Wl,--eh-frame-hdr,-z,relro,-z,now)
+  else()
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=crtbegin.o
+      OUTPUT_VARIABLE unregistered_start OUTPUT_STRIP_TRAILING_WHITESPACE)
+    set(start_files ${CMAKE_BINARY_DIR}/static-start-files)
+    configure_file(${unregistered_start} ${start_files}/crtbeginT.o COPYONLY)
+    target_link_options(console_program_linking INTERFACE -static -B${start_files}/
+      -Wl,--eh-frame-hdr,-z,relro,-z,now)
+  endif()
 endif()
 
 # console_program(<name> [SOURCE <file>] [LIBRARIES <libraries>...]): the
