@@ -15,6 +15,8 @@
 // built for.
 #if defined(__aarch64__)
 #define PRIVILEGED_INSTRUCTION "msr daifset, #2"
+#elif defined(__riscv)
+#define PRIVILEGED_INSTRUCTION "csrr zero, mstatus"
 #else
 #define PRIVILEGED_INSTRUCTION "hlt"
 #endif
