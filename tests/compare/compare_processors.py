@@ -1,16 +1,17 @@
-"""Runs one seeded set of inputs through the programs built for two processors
-and compares what each run gives, byte for byte: standard output, standard
-error and exit status, with the digits of report addresses masked (they are
-the processor's own). The inputs: normal runs of every program, bad input,
+"""Runs one seeded set of inputs through the programs built for several
+processors and compares what each run gives with the native programs' run,
+byte for byte: standard output, standard error and exit status, with the
+digits of report addresses masked (they are the processor's own). The inputs: normal runs of every program, bad input,
 every fault of the fault probe with and without the exception conversion,
 and ashgrove's decimal separator under several locales. A stack overflow
 is the one fault whose faulting instruction is the compiler's choice (the
 first access below the stack's end, which each processor's code makes on
 another line of the routine): the line of its fault address is masked too.
 
-Usage: compare_processors.py NATIVE_DIR OTHER_DIR [--runner COMMAND] [--seed N] [--inputs N]
-NATIVE_DIR and OTHER_DIR hold the programs; --runner runs the other ones
-(an emulator such as "qemu-aarch64-static").
+Usage: compare_processors.py NATIVE_DIR --other DIR COMMAND [--other DIR COMMAND]... [--seed N] [--inputs N]
+NATIVE_DIR holds the native programs; each --other names a directory of
+another processor's programs and the command that runs them (an emulator
+such as "qemu-aarch64-static").
 """
 import argparse
 import concurrent.futures
@@ -69,27 +70,28 @@ def run(command, typed, locale):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("native", type=Path)
-    parser.add_argument("other", type=Path)
-    parser.add_argument("--runner", default="")
+    parser.add_argument("--other", nargs=2, action="append", required=True, metavar=("DIR", "COMMAND"))
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--inputs", type=int, default=40)
     arguments = parser.parse_args()
-    runner = arguments.runner.split()
+    others = [(Path(directory), runner.split()) for directory, runner in arguments.other]
 
     def compare(case):
         program, typed, locale = case
         native = run([str(arguments.native / program)], typed, locale)
-        other = run(runner + [str(arguments.other / program)], typed, locale)
-        return case, native, other
+        return case, native, [run(runner + [str(directory / program)], typed, locale) for directory, runner in others]
 
     all_cases = cases(arguments.seed, arguments.inputs)
     differing = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=min(6, os.cpu_count() or 1)) as pool:
-        for (program, typed, locale), native, other in pool.map(compare, all_cases):
-            if native != other:
-                differing += 1
-                print(f"{program} with {typed!r} under LC_ALL={locale}:\n  native {native!r}\n  other  {other!r}")
-    print(f"{len(all_cases)} runs compared, {differing} differing")
+        for (program, typed, locale), native, results in pool.map(compare, all_cases):
+            for (directory, _), other in zip(others, results):
+                if native != other:
+                    differing += 1
+                    print(f"{program} with {typed!r} under LC_ALL={locale}:\n  native {native!r}\n"
+                          f"  {directory} {other!r}")
+    print(f"{len(all_cases)} inputs, {len(all_cases) * len(others)} runs compared with the native ones, "
+          f"{differing} differing")
     return 1 if differing else 0
 
 
