@@ -56,11 +56,14 @@ endif()
 # compiler then starts them with crtbeginT.o, which registers the unwind
 # table; the build tree holds a copy of the ordinary crtbegin.o, which
 # registers none, under that name, and -B puts it first in the search.
+# CONSOLE_STATIC_PIE says which of the two the programs are.
 add_library(console_program_linking INTERFACE)
+set(CONSOLE_STATIC_PIE OFF)
 if(CONSOLE_HARDENED)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=rcrt1.o
     OUTPUT_VARIABLE position_independent_start OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(IS_ABSOLUTE "${position_independent_start}")
+    set(CONSOLE_STATIC_PIE ON)
     target_link_options(console_program_linking INTERFACE -static-pie -Wl,--eh-frame-hdr,-z,relro,-z,now)
   else()
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=crtbegin.o
