@@ -5,6 +5,7 @@
 #include "console/errors/report.hpp"
 #include "console/io/pending_error.hpp"
 #include "console/io/text_stream.hpp"
+#include "console/platform/memory.hpp"
 #include "console/platform/process.hpp"
 #include "console/platform/stack.hpp"
 
@@ -26,7 +27,7 @@ ExitSequence exit_sequence = platform::exit_process;
 // frame references from the error frame outwards; `address` lies in the
 // routine of `frame`. At most nine lines on a standard handle's stream.
 constexpr std::size_t max_walked_callers = 257;
-std::uintptr_t walked_callers[max_walked_callers];
+CONSOLE_SELDOM_TOUCHED std::uintptr_t walked_callers[max_walked_callers];
 
 [[gnu::noinline]] std::size_t walk_frames(const TextStream& stream, std::uintptr_t frame, std::uintptr_t address) {
   const std::size_t limit = stream.flush != nullptr ? 9 : max_walked_callers;  // a flush means a standard handle

@@ -4,6 +4,7 @@
 
 #include "console/line_info/debug_image.hpp"
 #include "console/platform/files.hpp"
+#include "console/platform/memory.hpp"
 
 namespace console {
 
@@ -32,7 +33,7 @@ platform::Handle file = platform::no_handle;
 alignas(Opened) std::byte opened_storage[sizeof(Opened)];
 Opened* opened = nullptr;
 std::uint32_t generation = 1;
-Remembered remembered[remembered_lookups];
+CONSOLE_SELDOM_TOUCHED Remembered remembered[remembered_lookups];
 
 void open_line_info(const char* path) {
   status = Status::unreadable;

@@ -3,6 +3,16 @@
 
 #include <cstddef>
 
+// Marks a large zero-filled buffer that a normal run never touches. The
+// linker puts such buffers after every small variable, so that the variables
+// a run does touch share as few pages as they can: the first touch of each
+// page costs the run a page fault.
+#if defined(__ELF__) && defined(__x86_64__)
+#define CONSOLE_SELDOM_TOUCHED [[gnu::section(".lbss")]]
+#else
+#define CONSOLE_SELDOM_TOUCHED
+#endif
+
 namespace console::platform {
 
 // Zero-filled memory straight from the OS, never from the heap: a report may

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "console/platform/memory.hpp"
 #include "console/platform/posix/checked_fault.hpp"
 #include "console/platform/posix/fault_kind.hpp"
 #include "console/platform/posix/signal_context.hpp"
@@ -21,7 +22,7 @@ FaultHandler fault_handler = nullptr;
 
 // Room for the handler, the unwinder and the report, also with sanitizers.
 constexpr std::size_t alternate_stack_size = 256 * 1024;
-alignas(64) std::byte alternate_stack[alternate_stack_size];
+CONSOLE_SELDOM_TOUCHED alignas(64) std::byte alternate_stack[alternate_stack_size];
 
 void on_fault_signal(int signal, siginfo_t* info, void* context) {
   const posix::SignalContext state = posix::signal_context(context);

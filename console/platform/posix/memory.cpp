@@ -13,7 +13,7 @@ namespace console::platform {
 namespace {
 
 constexpr std::size_t reserve_size = 256 * 1024;
-alignas(4096) std::byte reserve[reserve_size];
+CONSOLE_SELDOM_TOUCHED alignas(4096) std::byte reserve[reserve_size];
 std::size_t reserve_top = 0;    // blocks are taken upwards from the start
 std::size_t reserve_dirty = 0;  // below this the reserve has been used
 int reserve_blocks = 0;         // given and not yet given back: at 0, all of it is free again
