@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "console/platform/files.hpp"
+#include "console/platform/posix/start_up_state.hpp"
 
 namespace console::platform {
 
@@ -39,6 +40,7 @@ bool executable_image(std::uintptr_t address, ExecutableImage& image) {
 }
 
 Handle open_file(const char* path) {
+  posix::keep_standard_descriptors_closed();
   int fd;
   do fd = open(path, O_RDONLY | O_CLOEXEC);
   while (fd < 0 && errno == EINTR);

@@ -12,6 +12,7 @@
 #include "console/platform/posix/checked_fault.hpp"
 #include "console/platform/posix/fault_kind.hpp"
 #include "console/platform/posix/signal_context.hpp"
+#include "console/platform/posix/start_up_state.hpp"
 #include "console/platform/stack.hpp"
 
 namespace console::platform {
@@ -71,7 +72,7 @@ void install_fault_handler(FaultHandler handler) {
   // Unblocked, where the parent left them blocked: a blocked sent signal
   // would never arrive, and the kernel ends the process at once for a fault
   // it cannot deliver.
-  pthread_sigmask(SIG_UNBLOCK, &fault_signals, nullptr);
+  if (posix::blocked_at_start(fault_signals)) pthread_sigmask(SIG_UNBLOCK, &fault_signals, nullptr);
 }
 
 }  // namespace console::platform

@@ -4,16 +4,22 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "console/platform/posix/start_up_state.hpp"
 #include "console/platform/process.hpp"
 
 namespace console::platform {
 
 namespace {
+
+sigset_t start_up_mask;  // as the parent left it, once recorded
+bool start_up_mask_recorded = false;
+bool standard_descriptors_kept = false;
 
 // Windows error numbers for the errno values of a failed request, so that the
 // run-time's OS-error mapping applies unchanged.
@@ -55,15 +61,28 @@ Transfer request(Handle handle, short events, Request request) {
 
 }  // namespace
 
+// The signals of a write to a closed pipe and of a write beyond the file-size
+// limit stay blocked: the write fails with an error instead of ending the
+// process. Blocking them hands back the parent's mask in the same request.
 void mark_console_program() {
-  // A write to a closed pipe, or beyond the file-size limit, fails with an
-  // error instead of ending the process.
-  signal(SIGPIPE, SIG_IGN);
-  signal(SIGXFSZ, SIG_IGN);
-  // A standard descriptor that is closed gets a placeholder on which every
-  // request fails as on a closed handle, so that no file opened later (a
-  // locale or a converter module) can take its number. One request finds
-  // the closed ones: poll marks them invalid.
+  sigset_t held;
+  sigemptyset(&held);
+  sigaddset(&held, SIGPIPE);
+  sigaddset(&held, SIGXFSZ);
+  start_up_mask_recorded = pthread_sigmask(SIG_BLOCK, &held, &start_up_mask) == 0;
+}
+
+bool posix::blocked_at_start(const sigset_t& signals) {
+  if (!start_up_mask_recorded) return true;
+  sigset_t both;
+  sigandset(&both, &start_up_mask, &signals);
+  return !sigisemptyset(&both);
+}
+
+// One request finds the closed ones: poll marks them invalid.
+void posix::keep_standard_descriptors_closed() {
+  if (standard_descriptors_kept) return;
+  standard_descriptors_kept = true;
   pollfd standard[3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
   if (poll(standard, 3, 0) > 0)
     for (const pollfd& entry : standard)

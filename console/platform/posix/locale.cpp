@@ -13,6 +13,7 @@
 
 #include "console/platform/locale.hpp"
 #include "console/platform/posix/character_sets.hpp"
+#include "console/platform/posix/start_up_state.hpp"
 
 namespace console::platform {
 
@@ -29,6 +30,7 @@ void fetch(const char* text, LocaleItem& item) {
 // loaded, the C locale answers. Kept for the run: the items read point into
 // it, and freeing it would unmap the categories' files again.
 locale_t user_locale(int mask) {
+  posix::keep_standard_descriptors_closed();  // the C library may open the locale's files
   const locale_t user = newlocale(mask, "", static_cast<locale_t>(nullptr));
   return user != static_cast<locale_t>(nullptr) ? user : newlocale(mask, "C", static_cast<locale_t>(nullptr));
 }
