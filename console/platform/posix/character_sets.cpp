@@ -6,10 +6,14 @@ namespace console::platform::posix {
 
 namespace {
 
+// The names are held in the entries, not pointed to: tables without
+// addresses need no relocation at start-up and stay in read-only pages.
+constexpr std::size_t longest_name = 15;
+
 struct SingleByteSet {
   std::uint16_t code_page;
-  const char* name;     // as the C library's locales name it
-  char16_t units[128];  // the character of each byte from 0x80; below, ASCII
+  char name[longest_name + 1];  // as the C library's locales name it
+  char16_t units[128];          // the character of each byte from 0x80; below, ASCII
 };
 constexpr char16_t no_character = 0xFFFF;
 constexpr SingleByteSet single_byte_sets[] = {
@@ -18,7 +22,7 @@ constexpr SingleByteSet single_byte_sets[] = {
 
 struct OtherSet {
   std::uint16_t code_page;
-  const char* name;
+  char name[longest_name + 1];
   Form form;
 };
 constexpr OtherSet other_sets[] = {
