@@ -42,7 +42,9 @@ std::uint32_t windows_error(int error) {
 }
 
 // Waits until a non-blocking descriptor is ready: requests are synchronous.
-bool wait_until_ready(int fd, short events) {
+// Out of line, so that a request that succeeds at once, one per line written,
+// sets up no frame for it.
+[[gnu::noinline]] bool wait_until_ready(int fd, short events) {
   pollfd entry{fd, events, 0};
   return poll(&entry, 1, -1) >= 0 || errno == EINTR;
 }
