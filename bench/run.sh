@@ -29,9 +29,14 @@ cd "$root"
 cmake --preset default >/dev/null
 cmake --build build -j8 --target ashgrove birchfold cedarvale dunmere bench >/dev/null
 
-bin=$root/build/bin
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Every timed program is run from a copy, written in one piece as an
+# installation writes it: the page cache then holds it as it holds an
+# installed program. A linker writes its output in small pieces, each mapped
+# on its own at every run, which favours the smaller of two programs.
+cp -r "$root/build/bin" "$work/bin"
+bin=$work/bin
 
 # The processor, and the paths of the scans it runs: each is timed below.
 cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')
