@@ -197,12 +197,12 @@ done
 for program in birchfold cedarvale dunmere; do
   figure "short run of $program / minimal static C" "$(ratio "short-$program" "$program" minimal-C)" 1.02
 done
-figure "short run of ashgrove ('25') / minimal static C" "$(ratio short-ashgrove ashgrove minimal-C)" 1.30
+figure "short run of ashgrove ('25') / minimal static C" "$(ratio short-ashgrove ashgrove minimal-C)" 1.04
 figure "located exit report ('abc' to birchfold), ms over a normal run" \
   "$(difference reports birchfold-report birchfold)" 0.20
-figure "dunmere 100000 1 into a file / minimal C with the same 100002 writes" "$(ratio writes dunmere minimal-C)" 1.06
-for set in random factorials; do
+figure "dunmere 100000 1 into a file / minimal C with the same 100002 writes" "$(ratio writes dunmere minimal-C)" 1.04
+for set in random:0.5 factorials:0.7; do
   for call in 'generate(v,25)' 'generate(v,22)'; do
-    figure "digit generator $call / to_chars(scientific, 16), $set values" "$(digits "$set" "$call")" 0.8
+    figure "digit generator $call / to_chars(scientific, 16), ${set%:*} values" "$(digits "${set%:*}" "$call")" "${set#*:}"
   done
 done
