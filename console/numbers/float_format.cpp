@@ -1,6 +1,7 @@
 #include "console/numbers/float_format.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +14,14 @@ namespace console {
 namespace {
 
 bool is_quote(char c) { return c == '"' || c == '\''; }
+
+// Appends an exponent's magnitude in decimal, zero-padded to `min_digits`.
+void append_exponent_digits(std::string& out, std::uint64_t magnitude, int min_digits) {
+  char digits[20];
+  const auto length = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+  if (min_digits > static_cast<int>(length)) out.append(static_cast<std::size_t>(min_digits) - length, '0');
+  out.append(digits, length);
+}
 
 // ---- The general form: 15 significant digits, positional or exponent. ----
 
@@ -40,7 +49,7 @@ std::string general_form(const digits::Digits& value, FormatSettings settings) {
     trim_fraction(separator_at);
     result += 'E';
     if (exponent < 0) result += '-';
-    result += decimal(exponent < 0 ? -exponent : exponent).view();
+    append_exponent_digits(result, static_cast<std::uint64_t>(exponent < 0 ? -exponent : exponent), 1);
   } else if (exponent >= 0) {
     const auto integer_digits = static_cast<std::size_t>(exponent) + 1;
     std::string_view integer = mantissa.substr(0, integer_digits);
@@ -216,11 +225,9 @@ void append_exponent(std::string& out, const Token& token, std::int64_t exponent
     out += '-';
   else if (token.sign == '+')
     out += '+';
-  const NumberText digits =
-      decimal(exponent < 0 ? 0 - static_cast<std::uint64_t>(exponent) : static_cast<std::uint64_t>(exponent));
-  if (token.exponent_digits > static_cast<int>(digits.length))
-    out.append(static_cast<std::size_t>(token.exponent_digits) - digits.length, '0');
-  out += digits.view();
+  append_exponent_digits(out,
+                         exponent < 0 ? 0 - static_cast<std::uint64_t>(exponent) : static_cast<std::uint64_t>(exponent),
+                         token.exponent_digits);
 }
 
 std::string render_section(std::string_view section, const SectionShape& shape, const DecimalRecord& record, bool minus,
