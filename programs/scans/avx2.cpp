@@ -15,7 +15,12 @@ struct Avx2 {
   static bool any_not_positive(const V::Int& v) {
     return _mm256_movemask_epi8(_mm256_cmpgt_epi32(_mm256_set1_epi32(1), __m256i(v))) != 0;
   }
+  static bool any_negative(const V::Int& v) {
+    const __m256 signs = _mm256_castsi256_ps(__m256i(v));
+    return _mm256_testz_ps(signs, signs) == 0;
+  }
   static bool any_set(const V::RealMask& m) { return _mm256_testz_si256(__m256i(m), __m256i(m)) == 0; }
+  static void keep(V::Int& v) { asm("" : "+x"(v)); }
 };
 
 }  // namespace

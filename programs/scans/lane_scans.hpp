@@ -3,7 +3,10 @@
 // its tests of a whole vector:
 //   Path::lanes                  32-bit lanes per vector (an even number)
 //   Path::any_not_positive(v)    whether a lane of v, a Vectors<4 * lanes>::Int, is 0 or below
+//   Path::any_negative(v)        whether a lane of v is below 0
 //   Path::any_set(m)             whether a lane of m, a Vectors<4 * lanes>::RealMask, is set
+//   Path::keep(v)                a barrier that the compiler does not look through:
+//                                v is computed, and taken as changed, where it stands
 // Each path's type is local to its own source file, so every instantiation
 // stays in the file compiled for that path's processor.
 //
@@ -48,6 +51,10 @@ struct Lanes {
     const Int low = v[0] < v[1] ? v[0] : v[1], high = v[2] < v[3] ? v[2] : v[3];
     lowest = low < high ? low : high;
   }
+
+  // The four vectors' bits together, lane by lane: a lane is below 0 where a
+  // lane of one of them is.
+  static void join(const Int (&v)[vectors], Int& joined) { joined = (v[0] | v[1]) | (v[2] | v[3]); }
 };
 
 // The quotients of `vectors` * real_lanes candidates at a time, in binary64
@@ -146,10 +153,13 @@ std::int64_t divisor_scan(std::int32_t n, std::int64_t first, std::int64_t end) 
   return found < carried ? found : carried_scan<Path>(a, carried, end);
 }
 
-// The distances of `stride` numbers at a time; all the numbers before a block
-// are no multiples, so a distance of 0 or below in a block means that the
-// multiple lies in it, and the block is finished one by one. Every distance
-// is tested: the least of each lane's is kept. A multiple among the first
+// The distances of `stride` numbers at a time, each held less one, so that it
+// is below 0 from the multiple on. All the numbers before a block are no
+// multiples, and within the block each lane's distances only fall, so when
+// the last of them are 0 or above, none of the block's numbers is a multiple;
+// otherwise the block is finished one by one. Every number's distance is a
+// subtraction of its own: Path::keep holds each step's vector, so that the
+// compiler cannot merge a lane's steps into one. A multiple among the first
 // `stride` numbers and a short range are left to the scalar scan.
 template <class Path>
 std::int64_t multiple_scan(std::uint32_t divisor, std::int64_t first, std::int64_t end) {
@@ -157,24 +167,28 @@ std::int64_t multiple_scan(std::uint32_t divisor, std::int64_t first, std::int64
   using Int = typename L::Int;
   const std::uint32_t distance = scan_steps::distance_to_multiple(first, divisor);
   if (distance < L::stride || end - first < L::stride + L::block) return scan_steps::multiple_scan(divisor, first, end);
-  Int distances[L::vectors]{};
-  for (int k = 0; k < L::vectors; ++k)
-    for (int j = 0; j < L::lanes; ++j) distances[k][j] = static_cast<std::int32_t>(distance) - (L::lanes * k + j);
-  std::int64_t next = first + L::stride;  // the first number not yet tested
-  for (; end - next >= L::block; next += L::block) {
-    Int least[L::vectors];
-    for (int k = 0; k < L::vectors; ++k) least[k] = distances[k];
+  Int left[L::vectors];
+#pragma GCC unroll 4
+  for (int k = 0; k < L::vectors; ++k) {
+    Int offset;  // lanes * k + j + 1 in lane j
+    for (int j = 0; j < L::lanes; ++j) offset[j] = L::lanes * k + j + 1;
+    left[k] = static_cast<std::int32_t>(distance) - offset;
+  }
+  const std::int64_t blocks = (end - first - L::stride) / L::block;
+  std::int64_t blocks_left = blocks;
+  for (; blocks_left > 0; --blocks_left) {
 #pragma GCC unroll 8
     for (int step = 0; step < L::steps; ++step)
 #pragma GCC unroll 4
-      for (int k = 0; k < L::vectors; ++k) {
-        distances[k] -= L::stride;
-        least[k] = distances[k] < least[k] ? distances[k] : least[k];
+      for (Int& lane_distances : left) {
+        lane_distances -= L::stride;
+        Path::keep(lane_distances);
       }
-    Int lowest;
-    L::least(least, lowest);
-    if (Path::any_not_positive(lowest)) break;
+    Int joined;
+    L::join(left, joined);
+    if (Path::any_negative(joined)) break;
   }
+  const std::int64_t next = first + L::stride + (blocks - blocks_left) * L::block;  // the first number not yet tested
   return scan_steps::multiple_scan(divisor, next, end);
 }
 

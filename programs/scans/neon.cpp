@@ -13,7 +13,9 @@ struct Neon {
   static constexpr int lanes = 4;
   using V = lane_scans::Vectors<4 * lanes>;
   static bool any_not_positive(const V::Int& v) { return vminvq_s32(int32x4_t(v)) <= 0; }
+  static bool any_negative(const V::Int& v) { return vminvq_s32(int32x4_t(v)) < 0; }
   static bool any_set(const V::RealMask& m) { return vmaxvq_u32(vreinterpretq_u32_s64(int64x2_t(m))) != 0; }
+  static void keep(V::Int& v) { asm("" : "+w"(v)); }
 };
 
 }  // namespace

@@ -67,11 +67,17 @@ struct BaselineLanes {
       if (v[j] <= 0) return true;
     return false;
   }
+  static bool any_negative(const typename V::Int& v) {
+    for (int j = 0; j < lanes; ++j)
+      if (v[j] < 0) return true;
+    return false;
+  }
   static bool any_set(const typename V::RealMask& m) {
     for (int j = 0; j < lanes / 2; ++j)
       if (m[j] != 0) return true;
     return false;
   }
+  static void keep(typename V::Int& v) { asm("" : "+m"(v)); }
 };
 
 template <int lanes>
