@@ -16,7 +16,8 @@ std::int32_t first_divisor_or_last_portable(std::int32_t n, std::int32_t first, 
 }
 
 std::int32_t first_multiple_or_last_portable(std::int32_t m, std::int32_t first, std::int32_t last) {
-  return static_cast<std::int32_t>(scan_steps::multiple_scan(scan_steps::magnitude(m), first, last));
+  return static_cast<std::int32_t>(
+      scan_steps::multiple_scan(first, last, scan_steps::distance_to_multiple(first, scan_steps::magnitude(m))));
 }
 
 const Path& widest_available() {
@@ -37,10 +38,23 @@ std::int32_t first_divisor_or_last(std::int32_t n, std::int32_t first, std::int3
                                                   : scan_paths::first_divisor_or_last_portable(n, first, last);
 }
 
+namespace {
+
+// Apart, so that the scan of a multiple close by saves no registers for it.
+[[gnu::noinline]] std::int32_t widest_multiple_scan(std::int32_t m, std::int32_t first, std::int32_t last) {
+  return scan_paths::widest_available().first_multiple_or_last(m, first, last);
+}
+
+}  // namespace
+
+// A multiple close by, or a short range, is reached one number at a time
+// from the first one's distance; only a long way to the next multiple goes to
+// the vector lanes.
 std::int32_t first_multiple_or_last(std::int32_t m, std::int32_t first, std::int32_t last) {
-  return std::int64_t{last} - first >= short_scan
-             ? scan_paths::widest_available().first_multiple_or_last(m, first, last)
-             : scan_paths::first_multiple_or_last_portable(m, first, last);
+  const std::uint32_t distance = scan_steps::distance_to_multiple(first, scan_steps::magnitude(m));
+  if (distance < short_scan || std::int64_t{last} - first < short_scan)
+    return static_cast<std::int32_t>(scan_steps::multiple_scan(first, last, distance));
+  return widest_multiple_scan(m, first, last);
 }
 
 }  // namespace console

@@ -166,7 +166,7 @@ std::int64_t multiple_scan(std::uint32_t divisor, std::int64_t first, std::int64
   using L = Lanes<Path>;
   using Int = typename L::Int;
   const std::uint32_t distance = scan_steps::distance_to_multiple(first, divisor);
-  if (distance < L::stride || end - first < L::stride + L::block) return scan_steps::multiple_scan(divisor, first, end);
+  if (distance < L::stride || end - first < L::stride + L::block) return scan_steps::multiple_scan(first, end, distance);
   Int left[L::vectors];
 #pragma GCC unroll 4
   for (int k = 0; k < L::vectors; ++k) {
@@ -189,7 +189,7 @@ std::int64_t multiple_scan(std::uint32_t divisor, std::int64_t first, std::int64
     if (Path::any_negative(joined)) break;
   }
   const std::int64_t next = first + L::stride + (blocks - blocks_left) * L::block;  // the first number not yet tested
-  return scan_steps::multiple_scan(divisor, next, end);
+  return scan_steps::multiple_scan(next, end, distance - static_cast<std::uint32_t>(next - first));
 }
 
 }  // namespace console::lane_scans

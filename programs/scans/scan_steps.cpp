@@ -19,10 +19,6 @@ std::uint64_t square_root(std::uint64_t x) {
 
 }  // namespace
 
-std::uint32_t magnitude(std::int32_t x) {
-  return x < 0 ? 0u - static_cast<std::uint32_t>(x) : static_cast<std::uint32_t>(x);
-}
-
 std::int64_t carry_threshold(std::uint32_t a, std::uint64_t s) {
   return static_cast<std::int64_t>(square_root(a * s)) + 1;
 }
@@ -48,24 +44,6 @@ std::int64_t carried_scan(std::uint32_t a, std::int64_t first, std::int64_t end)
       remainder += d + 1;
       --quotient;
     }
-  }
-  return end;
-}
-
-// For x in the 32-bit range, in 32-bit divisions, which take far less time
-// than 64-bit ones: -x = 2^31 - (x + 2^31), where x + 2^31 fits 32 unsigned
-// bits.
-std::uint32_t distance_to_multiple(std::int64_t x, std::uint32_t divisor) {
-  const std::uint32_t half = 0x80000000u % divisor;
-  const std::uint32_t shifted = static_cast<std::uint32_t>(x + 0x80000000LL) % divisor;
-  return half >= shifted ? half - shifted : half + (divisor - shifted);
-}
-
-std::int64_t multiple_scan(std::uint32_t divisor, std::int64_t first, std::int64_t end) {
-  std::uint32_t distance = distance_to_multiple(first, divisor);
-  for (std::int64_t x = first; x < end; ++x) {
-    if (distance == 0) return x;
-    --distance;
   }
   return end;
 }

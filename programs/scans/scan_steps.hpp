@@ -8,7 +8,9 @@
 
 namespace console::scan_steps {
 
-std::uint32_t magnitude(std::int32_t x);
+inline std::uint32_t magnitude(std::int32_t x) {
+  return x < 0 ? 0u - static_cast<std::uint32_t>(x) : static_cast<std::uint32_t>(x);
+}
 
 // ---- Divisors of n, by the remainders of a = |n|.
 //
@@ -31,10 +33,26 @@ std::int64_t carried_scan(std::uint32_t a, std::int64_t first, std::int64_t end)
 // ---- Multiples of m, by the remainders of -x modulo |m|: how far each
 // number x lies below the next multiple. The remainder falls by one from
 // each number to the next, and is 0 exactly at a multiple (where it would
-// wrap to |m| - 1).
+// wrap to |m| - 1). Both are inline: a scan whose next multiple is close by
+// costs little more than its one division.
 
-std::uint32_t distance_to_multiple(std::int64_t x, std::uint32_t divisor);
+// For x in the 32-bit range, in one 32-bit division, which takes far less
+// time than a 64-bit one: the remainder of |x|, which is that of -x for x at
+// or below 0 and gives it for x above.
+inline std::uint32_t distance_to_multiple(std::int64_t x, std::uint32_t divisor) {
+  const std::uint32_t size = x < 0 ? static_cast<std::uint32_t>(-x) : static_cast<std::uint32_t>(x);
+  const std::uint32_t remainder = size % divisor;
+  return x <= 0 || remainder == 0 ? remainder : divisor - remainder;
+}
 
-std::int64_t multiple_scan(std::uint32_t divisor, std::int64_t first, std::int64_t end);
+// The numbers from `first` on, each by its distance, the first of them
+// `distance`.
+inline std::int64_t multiple_scan(std::int64_t first, std::int64_t end, std::uint32_t distance) {
+  for (std::int64_t x = first; x < end; ++x) {
+    if (distance == 0) return x;
+    --distance;
+  }
+  return end;
+}
 
 }  // namespace console::scan_steps
