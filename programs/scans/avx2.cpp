@@ -10,7 +10,7 @@ namespace console::scan_paths {
 namespace {
 
 struct Avx2 {
-  static constexpr int lanes = 8;
+  static constexpr int lanes = 8, vectors = 8, steps = 32;
   using V = lane_scans::Vectors<4 * lanes>;
   static bool any_not_positive(const V::Int& v) {
     return _mm256_movemask_epi8(_mm256_cmpgt_epi32(_mm256_set1_epi32(1), __m256i(v))) != 0;
@@ -20,7 +20,11 @@ struct Avx2 {
     return _mm256_testz_ps(signs, signs) == 0;
   }
   static bool any_set(const V::RealMask& m) { return _mm256_testz_si256(__m256i(m), __m256i(m)) == 0; }
-  static void keep(V::Int& v) { asm("" : "+x"(v)); }
+  static void keep(V::Int& v) {
+    V::Int held = v;  // a copy of its own, so that the compiler keeps v in a register
+    asm("" : "+x"(held));
+    v = held;
+  }
 };
 
 }  // namespace

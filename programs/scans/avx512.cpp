@@ -10,16 +10,18 @@ namespace console::scan_paths {
 namespace {
 
 struct Avx512 {
-  static constexpr int lanes = 16;
+  static constexpr int lanes = 16, vectors = 12, steps = 16;
   using V = lane_scans::Vectors<4 * lanes>;
   static bool any_not_positive(const V::Int& v) {
     return _mm512_cmplt_epi32_mask(__m512i(v), _mm512_set1_epi32(1)) != 0;
   }
-  static bool any_negative(const V::Int& v) {
-    return _mm512_cmplt_epi32_mask(__m512i(v), _mm512_setzero_si512()) != 0;
-  }
+  static bool any_negative(const V::Int& v) { return _mm512_cmplt_epi32_mask(__m512i(v), _mm512_setzero_si512()) != 0; }
   static bool any_set(const V::RealMask& m) { return _mm512_test_epi64_mask(__m512i(m), __m512i(m)) != 0; }
-  static void keep(V::Int& v) { asm("" : "+v"(v)); }
+  static void keep(V::Int& v) {
+    V::Int held = v;  // a copy of its own, so that the compiler keeps v in a register
+    asm("" : "+v"(held));
+    v = held;
+  }
 };
 
 }  // namespace

@@ -10,12 +10,16 @@ namespace console::scan_paths {
 namespace {
 
 struct Neon {
-  static constexpr int lanes = 4;
+  static constexpr int lanes = 4, vectors = 4, steps = 8;
   using V = lane_scans::Vectors<4 * lanes>;
   static bool any_not_positive(const V::Int& v) { return vminvq_s32(int32x4_t(v)) <= 0; }
   static bool any_negative(const V::Int& v) { return vminvq_s32(int32x4_t(v)) < 0; }
   static bool any_set(const V::RealMask& m) { return vmaxvq_u32(vreinterpretq_u32_s64(int64x2_t(m))) != 0; }
-  static void keep(V::Int& v) { asm("" : "+w"(v)); }
+  static void keep(V::Int& v) {
+    V::Int held = v;  // a copy of its own, so that the compiler keeps v in a register
+    asm("" : "+w"(held));
+    v = held;
+  }
 };
 
 }  // namespace

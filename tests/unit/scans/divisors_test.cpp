@@ -55,12 +55,12 @@ bool is_prime(std::int64_t x) {
 
 std::int32_t clamp32(std::int64_t x) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(x, min32, max32)); }
 
-// The lane scans at every width the paths use, compiled for the processor the
-// tests are built for: the widths of the processors the tests do not run on
-// are checked here all the same.
-template <int lane_count>
+// The lane scans in every shape the paths use (lanes, vectors, steps),
+// compiled for the processor the tests are built for: the shapes of the
+// processors the tests do not run on are checked here all the same.
+template <int lane_count, int vector_count, int step_count>
 struct BaselineLanes {
-  static constexpr int lanes = lane_count;
+  static constexpr int lanes = lane_count, vectors = vector_count, steps = step_count;
   using V = lane_scans::Vectors<4 * lanes>;
   static bool any_not_positive(const typename V::Int& v) {
     for (int j = 0; j < lanes; ++j)
@@ -80,16 +80,20 @@ struct BaselineLanes {
   static void keep(typename V::Int& v) { asm("" : "+m"(v)); }
 };
 
-template <int lanes>
+template <class Shape>
 std::int32_t baseline_divisor(std::int32_t n, std::int32_t first, std::int32_t last) {
-  return static_cast<std::int32_t>(lane_scans::divisor_scan<BaselineLanes<lanes>>(n, first, last));
+  return static_cast<std::int32_t>(lane_scans::divisor_scan<Shape>(n, first, last));
 }
 
-template <int lanes>
+template <class Shape>
 std::int32_t baseline_multiple(std::int32_t m, std::int32_t first, std::int32_t last) {
-  return static_cast<std::int32_t>(
-      lane_scans::multiple_scan<BaselineLanes<lanes>>(scan_steps::magnitude(m), first, last));
+  return static_cast<std::int32_t>(lane_scans::multiple_scan<Shape>(scan_steps::magnitude(m), first, last));
 }
+
+// The paths' shapes: NEON, AVX2, AVX-512.
+using Baseline4 = BaselineLanes<4, 4, 8>;
+using Baseline8 = BaselineLanes<8, 8, 32>;
+using Baseline16 = BaselineLanes<16, 12, 16>;
 
 bool always() { return true; }
 
@@ -98,9 +102,9 @@ bool always() { return true; }
 std::vector<scan_paths::Path> scans_under_test() {
   std::vector<scan_paths::Path> scans(scan_paths::paths().begin(), scan_paths::paths().end());
   scans.push_back({"chosen", always, first_divisor_or_last, first_multiple_or_last});
-  scans.push_back({"baseline4", always, baseline_divisor<4>, baseline_multiple<4>});
-  scans.push_back({"baseline8", always, baseline_divisor<8>, baseline_multiple<8>});
-  scans.push_back({"baseline16", always, baseline_divisor<16>, baseline_multiple<16>});
+  scans.push_back({"baseline4", always, baseline_divisor<Baseline4>, baseline_multiple<Baseline4>});
+  scans.push_back({"baseline8", always, baseline_divisor<Baseline8>, baseline_multiple<Baseline8>});
+  scans.push_back({"baseline16", always, baseline_divisor<Baseline16>, baseline_multiple<Baseline16>});
   return scans;
 }
 
@@ -198,11 +202,11 @@ TEST_P(ScanTest, DivisorScanRandomRanges) {
 
 // Around the candidates where carried remainders take over from divisions:
 // sqrt(|n|) for steps of one candidate, sqrt(s |n|) for the lane scans' steps
-// of s = 16, 32 and 64 (four vectors of 4, 8 or 16 lanes). The numbers are products p * q of primes with q on either
-// side of a seam (the ranges from p + 1 have q as their first divisor),
-// squares of primes, primes near 2^31 and the extremes.
+// of s = 16, 64 and 192 (the paths' shapes). The numbers are products p * q
+// of primes with q on either side of a seam (the ranges from p + 1 have q as
+// their first divisor), squares of primes, primes near 2^31 and the extremes.
 TEST_P(ScanTest, DivisorScanAroundCarryThresholds) {
-  constexpr std::int64_t steps[] = {16, 32, 64};
+  constexpr std::int64_t steps[] = {16, 64, 192};
   std::vector<std::int32_t> numbers = {max32, 2147483629, min32, 1 << 30, 2, 1};
   std::vector<Range> ranges;
   const auto add_product = [&](std::int64_t p, std::int64_t q) {
@@ -225,7 +229,7 @@ TEST_P(ScanTest, DivisorScanAroundCarryThresholds) {
       const double a = std::abs(static_cast<double>(n));
       for (const std::int64_t s : {std::int64_t{1}, steps[0], steps[1], steps[2]})
         for (const std::int64_t before : {0, 1, 33, 300})
-          for (const std::int64_t length : {700, 5000}) {
+          for (const std::int64_t length : {700, 7000}) {
             const auto seam = static_cast<std::int64_t>(std::sqrt(static_cast<double>(s) * a));
             const std::int64_t first = std::max<std::int64_t>(2, seam - before);
             ranges.push_back({n, clamp32(first), clamp32(first + length)});
@@ -252,12 +256,44 @@ TEST_P(ScanTest, DivisorScanLongRandomRanges) {
       first = divisor - length(random);
     } else {
       n = any(random);
-      const auto seam = static_cast<std::int64_t>(std::sqrt(64 * std::abs(static_cast<double>(n))));
+      const auto seam = static_cast<std::int64_t>(std::sqrt(192 * std::abs(static_cast<double>(n))));
       first = std::uniform_int_distribution<std::int64_t>(0, 2 * seam)(random);
     }
     first = std::max<std::int64_t>(first, 2);
     ranges.push_back({static_cast<std::int32_t>(n), clamp32(first), clamp32(first + length(random))});
   }
+  expect_divisor_scans_agree(ranges);
+}
+
+// Places to try across the lane scans' first two blocks in every shape (two
+// steps and a block of up to 192 and 3072 numbers): every place up to 200,
+// and beyond it those next to a multiple of 16, where the paths' steps and
+// blocks begin and end.
+std::vector<std::int64_t> places_across_blocks() {
+  std::vector<std::int64_t> places;
+  for (std::int64_t place = 0; place <= 6600; ++place)
+    if (place <= 200 || (place + 1) % 16 <= 2) places.push_back(place);
+  return places;
+}
+
+// A divisor at each place of a carried scan's first blocks, for n = p * q
+// with q far above every carry threshold; and a prime's ranges of carried
+// candidates ending at each place. With p = 3 (and from 2^28) the quotients
+// of a block seldom fall, so that most blocks pass without the correction;
+// with p = 1021 (and from 2^21) one falls every 2048 candidates or so.
+TEST_P(ScanTest, DivisorScanAcrossCarriedBlocks) {
+  std::vector<Range> ranges;
+  for (const std::int64_t p : {3, 1021}) {
+    std::int64_t q = max32 / p;
+    while (!is_prime(q)) --q;
+    for (const std::int64_t place : places_across_blocks()) {
+      ranges.push_back({static_cast<std::int32_t>(p * q), clamp32(q - place), clamp32(q + 1000)});
+      ranges.push_back({static_cast<std::int32_t>(-p * q), clamp32(q - place), clamp32(q + 1000)});
+    }
+  }
+  for (const std::int64_t first : {1 << 21, 1 << 28})
+    for (const std::int64_t length : places_across_blocks())
+      ranges.push_back({max32, clamp32(first), clamp32(first + length)});
   expect_divisor_scans_agree(ranges);
 }
 
@@ -296,6 +332,10 @@ TEST_P(ScanTest, MultipleScanBlockBoundaries) {
     ranges.push_back({1000003, max32 - length, max32});
     ranges.push_back({-1000003, min32, min32 + length});
   }
+  for (const std::int64_t length : places_across_blocks()) {
+    ranges.push_back({1000003, 1, clamp32(1 + length)});
+    ranges.push_back({-1000003, min32, clamp32(min32 + length)});
+  }
   expect_multiple_scans_agree(ranges);
 }
 
@@ -327,17 +367,24 @@ TEST_P(ScanTest, MultipleScanRandomRanges) {
 }
 
 // A multiple at every place of a long range's first 700 numbers, for |m| on
-// either side of the lane scans' steps of 16, 32 and 64 numbers and of their
-// blocks of 128, 256 and 512, and for the extremes; the multiples are 0 and the greatest one up to 2^30.
+// either side of the lane scans' steps of 16, 64 and 192 numbers and of their
+// blocks of 128, 2048 and 3072, and for the extremes; the multiples are 0 and
+// the greatest one up to 2^30. For the |m| too large for a second multiple, a
+// multiple at each place across the first two blocks as well.
 TEST_P(ScanTest, MultipleScanEveryPlaceOfLongRanges) {
   std::vector<Range> ranges;
   for (const std::int32_t m :
-       {1,   -1,  2,   -2,  15,  16,  17,  31,  32,  33,  -33, 63,  64,      65,       127,   128,    129,
-        144, 145, 255, 256, 257, 288, 289, 511, 512, 513, 576, 577, 1000003, -1000003, max32, -max32, min32}) {
+       {1,    -1,   2,    -2,   15,   16,   17,   31,   32,   33,   -33,     63,       64,    65,     127,  128, 129,
+        144,  145,  191,  192,  193,  -193, 255,  256,  257,  288,  289,     511,      512,   513,    576,  577, 2047,
+        2048, 2049, 2175, 2176, 3071, 3072, 3073, 3263, 3264, 3265, 1000003, -1000003, max32, -max32, min32}) {
     const std::int64_t divisor = std::abs(std::int64_t{m});
-    for (const std::int64_t multiple : {std::int64_t{0}, (std::int64_t{1} << 30) / divisor * divisor})
+    for (const std::int64_t multiple : {std::int64_t{0}, (std::int64_t{1} << 30) / divisor * divisor}) {
       for (std::int64_t place = 0; place <= 700; ++place)
         ranges.push_back({m, clamp32(multiple - place), clamp32(multiple - place + 1000)});
+      if (divisor > 7000)
+        for (const std::int64_t place : places_across_blocks())
+          ranges.push_back({m, clamp32(multiple - place), clamp32(multiple + 1000)});
+    }
   }
   expect_multiple_scans_agree(ranges);
 }
