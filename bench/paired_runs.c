@@ -239,7 +239,7 @@ int main(int argc, char** argv) {
       differences[r] = (a->times[r] - b->times[r]) * 1e3;
     }
     const double ratio = median(ratios, rounds);
-    printf("  %s / %s  ratio %.3f (quartiles %.3f to %.3f)  difference %+.3f ms\n", a->label, b->label, ratio,
+    printf("  %s / %s  ratio %.4g (quartiles %.4g to %.4g)  difference %+.3f ms\n", a->label, b->label, ratio,
            quartile(ratios, rounds, 1), quartile(ratios, rounds, 3), median(differences, rounds));
   }
   return 0;

@@ -86,27 +86,45 @@ for index in "${!paths[@]}"; do
   prime_pairs+=(-p "$((5 + index)):3")
   multiple_pairs+=(-p "$((3 + index)):2")
 done
+# Where the programs take avx512, they are timed on avx2 as well: the C
+# library's record of the processor's features, which the programs read, is
+# told to leave AVX-512F out (through env, whose start is in the figure).
+narrower_prime_pairs=() narrower_primes=() narrower_multiple_pairs=() narrower_multiples=()
+if [ "${paths[-1]}" = avx512 ]; then
+  narrower=(/usr/bin/env GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX512F)
+  [ "$("${narrower[@]}" "$bin/scan_paths" paths | tail -1)" = avx2 ] || { echo "the feature mask left avx512" >&2; exit 1; }
+  narrower_prime_pairs=(-p "$((5 + ${#paths[@]})):3" -p "$((6 + ${#paths[@]})):3")
+  narrower_multiple_pairs=(-p "$((3 + ${#paths[@]})):2")
+  narrower_primes=(-- birchfold-avx2 '2147483647\r\n\r\n' "${narrower[@]}" "$bin/birchfold"
+    -- cedarvale-avx2 '2147483647\r\n\r\n' "${narrower[@]}" "$bin/cedarvale")
+  narrower_multiples=(-- dunmere-avx2 '2147483647\r\n-2147483648\r\n\r\n' "${narrower[@]}" "$bin/dunmere")
+fi
 paired primes "Prime tests of 2147483647 beside the plain remainder loops at -O2, and each path of the scans" \
-  -r "$long_rounds" -w 0 -p 1:3 -p 1:4 -p 2:3 -p 2:4 "${prime_pairs[@]}" \
+  -r "$long_rounds" -w 0 -p 1:3 -p 1:4 -p 2:3 -p 2:4 "${prime_pairs[@]}" "${narrower_prime_pairs[@]}" \
   -- birchfold '2147483647\r\n\r\n' "$bin/birchfold" \
   -- cedarvale '2147483647\r\n\r\n' "$bin/cedarvale" \
   -- plain-64-bit '' "$bin/plain_loops" prime 2147483647 \
   -- plain-32-bit '' "$bin/plain_loops" prime 2147483647 32 \
-  "${prime_paths[@]}"
+  "${prime_paths[@]}" "${narrower_primes[@]}"
 expect primes birchfold 0 'n = 2147483647 est premier\r\n'
 expect primes cedarvale 0 'n = 2147483647 est premier\r\n'
 expect primes plain-64-bit 0 '2147483647 has none\n'
 expect primes plain-32-bit 0 '2147483647 has none\n'
 for path in "${paths[@]}"; do expect primes "scan-$path" 0 '2147483647 has none\n'; done
+for program in birchfold cedarvale; do
+  [ ${#narrower_primes[@]} -eq 0 ] || expect primes "$program-avx2" 0 'n = 2147483647 est premier\r\n'
+done
 
 paired multiples "dunmere with 2147483647 then -2147483648 (4294967295 remainders) to /dev/null beside the plain loop" \
-  -r "$long_rounds" -w 0 -p 1:2 "${multiple_pairs[@]}" \
+  -r "$long_rounds" -w 0 -p 1:2 "${multiple_pairs[@]}" "${narrower_multiple_pairs[@]}" \
   -- dunmere '2147483647\r\n-2147483648\r\n\r\n' "$bin/dunmere" \
   -- plain-64-bit '' "$bin/plain_loops" multiples 2147483647 -2147483648 \
-  "${multiple_paths[@]}"
+  "${multiple_paths[@]}" "${narrower_multiples[@]}"
 expect multiples dunmere 0 'Entrer n = Entrer m = 0 est un mutiple de -2147483648\r\nSomme des valeurs multiples de -2147483648 = 0\r\n'
 expect multiples plain-64-bit 0 '1 multiples, sum 0\n'
 for path in "${paths[@]}"; do expect multiples "scan-$path" 0 '1 multiples, sum 0\n'; done
+[ ${#narrower_multiples[@]} -eq 0 ] ||
+  expect multiples dunmere-avx2 0 'Entrer n = Entrer m = 0 est un mutiple de -2147483648\r\nSomme des valeurs multiples de -2147483648 = 0\r\n'
 
 # 2. Short runs: start-up, one read, a few writes, exit. The minimal program
 # is given the same input and makes the same reads and writes; ashgrove's also
@@ -183,6 +201,12 @@ prime_goal=0.010 multiple_goal=0.0105
 [ "${paths[-1]}" = avx512 ] && prime_goal=0.006 multiple_goal=0.006
 figure "birchfold 2147483647 / plain 64-bit % loop (${paths[-1]})" "$(ratio primes birchfold plain-64-bit)" "$prime_goal"
 figure "cedarvale 2147483647 / plain 64-bit % loop (${paths[-1]})" "$(ratio primes cedarvale plain-64-bit)" "$prime_goal"
+if [ ${#narrower_primes[@]} -gt 0 ]; then
+  for program in birchfold cedarvale; do
+    figure "$program 2147483647 / plain 64-bit % loop (avx2 forced)" \
+      "$(ratio primes "$program-avx2" plain-64-bit)" 0.010
+  done
+fi
 figure "birchfold 2147483647 / plain 32-bit % loop (${paths[-1]})" "$(ratio primes birchfold plain-32-bit)" ""
 figure "cedarvale 2147483647 / plain 32-bit % loop (${paths[-1]})" "$(ratio primes cedarvale plain-32-bit)" ""
 for path in "${paths[@]}"; do
@@ -190,6 +214,9 @@ for path in "${paths[@]}"; do
 done
 figure "dunmere 2147483647 -2147483648 to /dev/null / plain 64-bit loop (${paths[-1]})" \
   "$(ratio multiples dunmere plain-64-bit)" "$multiple_goal"
+[ ${#narrower_multiples[@]} -eq 0 ] ||
+  figure "dunmere 2147483647 -2147483648 to /dev/null / plain 64-bit loop (avx2 forced)" \
+    "$(ratio multiples dunmere-avx2 plain-64-bit)" 0.0105
 for path in "${paths[@]}"; do
   figure "scans' multiples loop, path $path / plain 64-bit loop" \
     "$(ratio multiples "scan-$path" plain-64-bit)" ""
