@@ -53,23 +53,30 @@ struct Lanes {
   // The vectors' least lanes, lane by lane, or their bits together (a lane
   // of `joined` is below 0 where a lane of one of them is): both taken in
   // pairs, so that the chain of operations is short.
-  static void least(const Int (&v)[vectors], Int& lowest) {
-    Int t[vectors];
-    for (int k = 0; k < vectors; ++k) t[k] = v[k];
-#pragma GCC unroll 8
-    for (int count = vectors; count > 1; count = (count + 1) / 2)
-#pragma GCC unroll 16
-      for (int k = 0; k < count / 2; ++k) t[k] = t[k] < t[k + (count + 1) / 2] ? t[k] : t[k + (count + 1) / 2];
-    lowest = t[0];
+  static void least(const Int (&v)[Path::vectors], Int& lowest) {
+    folded(v, lowest, [](Int& a, const Int& b) { a = a < b ? a : b; });
   }
-  static void join(const Int (&v)[vectors], Int& joined) {
-    Int t[vectors];
-    for (int k = 0; k < vectors; ++k) t[k] = v[k];
-#pragma GCC unroll 8
-    for (int count = vectors; count > 1; count = (count + 1) / 2)
+  static void join(const Int (&v)[Path::vectors], Int& joined) {
+    folded(v, joined, [](Int& a, const Int& b) { a |= b; });
+  }
+
+ private:
+  // The first `count` vectors of t combined in pairs into t[0].
+  template <int count, class Combine>
+  static void fold(Int (&t)[Path::vectors], Combine combine) {
+    if constexpr (count > 1) {
+      constexpr int half = (count + 1) / 2;
 #pragma GCC unroll 16
-      for (int k = 0; k < count / 2; ++k) t[k] |= t[k + (count + 1) / 2];
-    joined = t[0];
+      for (int k = 0; k < count / 2; ++k) combine(t[k], t[k + half]);
+      fold<half>(t, combine);
+    }
+  }
+  template <class Combine>
+  static void folded(const Int (&v)[Path::vectors], Int& result, Combine combine) {
+    Int t[Path::vectors];
+    for (int k = 0; k < vectors; ++k) t[k] = v[k];
+    fold<vectors>(t, combine);
+    result = t[0];
   }
 };
 
