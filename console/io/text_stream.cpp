@@ -20,8 +20,14 @@ constexpr std::uint16_t code_page_not_asked = code_page_none;
 std::uint16_t ansi_code_page_of_run = code_page_not_asked;
 platform::Handle standard_handles[3] = {platform::no_handle, platform::no_handle, platform::no_handle};
 
+// The streams until they are opened: closed, and zero in every byte, so that
+// the thread's storage starts zero-filled and the program file holds no
+// initial image of it for start-up to copy.
+constexpr TextStream unopened{.handle = {}, .capacity = 0, .line_end = {}, .line_end_length = 0};
+
 struct StandardStreams {
-  TextStream input, output, error_output, runtime_output, runtime_error;
+  TextStream input = unopened, output = unopened, error_output = unopened, runtime_output = unopened,
+             runtime_error = unopened;
 };
 thread_local StandardStreams streams;
 
