@@ -45,6 +45,14 @@ CONSOLE_SELDOM_TOUCHED std::uintptr_t walked_callers[max_walked_callers];
   }
 }
 
+// The pending code's run-time error, for the check of frame `check_frame`
+// that returns to `address`.
+[[noreturn, gnu::noinline, gnu::cold]] void raise_pending_error(std::uintptr_t address, const void* check_frame) {
+  const std::uint16_t code = pending_error_code;
+  pending_error_code = 0;
+  raise_runtime_error(code, address, platform::caller_of_this_frame(check_frame));
+}
+
 }  // namespace
 
 void start_runtime_errors(ExitSequence sequence) {
@@ -52,13 +60,12 @@ void start_runtime_errors(ExitSequence sequence) {
   exit_sequence = sequence;
 }
 
+// Out of line, and kept apart from the raise, so that the check made after
+// every console operation tests the code before it sets up a frame.
 [[gnu::noinline]] void check() {
-  if (pending_error_code == 0) return;
-  const std::uint16_t code = pending_error_code;
-  pending_error_code = 0;
-  const auto address = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
-  const std::uintptr_t caller_frame = platform::caller_of_this_frame(__builtin_frame_address(0));
-  raise_runtime_error(code, address, caller_frame);
+  if (pending_error_code == 0) [[likely]]
+    return;
+  raise_pending_error(reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)), __builtin_frame_address(0));
 }
 
 void check_range(bool in_range) {
