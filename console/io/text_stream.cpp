@@ -35,6 +35,17 @@ bool is_standard_handle(platform::Handle handle) {
   return std::find(std::begin(standard_handles), std::end(standard_handles), handle) != std::end(standard_handles);
 }
 
+// A transfer that did not write every byte at once: its outcome, and the
+// code for a failed or short one. Apart, so that the transfer that did
+// saves no registers for it.
+[[gnu::noinline]] void end_incomplete_transfer(TextStream& stream, std::uint32_t asked, std::int64_t written) {
+  const platform::Transfer result = written >= 0 ? platform::Transfer{true, static_cast<std::uint32_t>(written), 0}
+                                                 : platform::write_after_failure(stream.handle, stream.buffer, asked);
+  std::uint32_t count = result.ok ? result.count : 0;
+  if (result.ok && count < asked && platform::counts_characters(stream.handle)) count = asked;
+  if (count != asked) pending_error_code = error_code::disk_full;
+}
+
 // The bytes leave the buffer before the request is made: a fault raised as
 // the request returns (a signal sent by another process) must not find them
 // waiting, or the exit flush would write them a second time.
@@ -42,10 +53,9 @@ void transfer_to_os(TextStream& stream) {
   if (stream.position == 0) return;
   const auto asked = static_cast<std::uint32_t>(stream.position);
   stream.position = 0;
-  const platform::Transfer result = platform::write(stream.handle, stream.buffer, asked);
-  std::uint32_t count = result.ok ? result.count : 0;
-  if (result.ok && count < asked && platform::counts_characters(stream.handle)) count = asked;
-  if (count != asked) pending_error_code = error_code::disk_full;
+  const std::int64_t written = platform::write_once(stream.handle, stream.buffer, asked);
+  if (written != asked) [[unlikely]]
+    end_incomplete_transfer(stream, asked, written);
 }
 
 void open_stream(TextStream& stream, platform::Handle handle, StreamMode mode, StreamOperation refill) {

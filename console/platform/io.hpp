@@ -26,8 +26,15 @@ inline constexpr std::uint32_t error_broken_pipe = 109;
 // One read request of at most `size` bytes. End of input is success with a
 // count of 0.
 Transfer read(Handle handle, std::byte* buffer, std::uint32_t size);
-// One write request; the count may be short.
-Transfer write(Handle handle, const std::byte* bytes, std::uint32_t size);
+// A write request in two steps, so that one that succeeds returns from the
+// OS's own routine straight to its caller: one frame fewer to return through
+// after the kernel, where a return costs far more than its instructions.
+// `write_once` makes the request once and gives the count, which may be
+// short, or a number below 0 when it failed; only then, and with nothing
+// asked of the OS in between, `write_after_failure` gives the outcome,
+// making the request again where the failure allows it.
+std::int64_t write_once(Handle handle, const std::byte* bytes, std::uint32_t size);
+Transfer write_after_failure(Handle handle, const std::byte* bytes, std::uint32_t size);
 
 // Whether a write's count on the handle counts characters, not bytes (a
 // Windows console in a code page such as UTF-8): a short count from it then

@@ -55,19 +55,22 @@ Transfer read(Handle, std::byte* buffer, std::uint32_t size) {
   return {true, count, 0};
 }
 
-Transfer write(Handle handle, const std::byte* bytes, std::uint32_t size) {
+std::int64_t write_once(Handle handle, const std::byte* bytes, std::uint32_t size) {
   fake::WriteOutcome outcome;
   if (!state().write_outcomes.empty()) {
     outcome = state().write_outcomes.front();
     state().write_outcomes.pop_front();
   }
-  if (outcome.error != 0) return {false, 0, outcome.error};
+  state().write_error = outcome.error;
+  if (outcome.error != 0) return -1;
   const auto taken =
       outcome.count < 0 ? size : std::min<std::uint32_t>(size, static_cast<std::uint32_t>(outcome.count));
   state().writes.push_back({handle, std::string(reinterpret_cast<const char*>(bytes), taken)});
   if (outcome.interrupted) throw fake::Interrupted{};
-  return {true, taken, 0};
+  return taken;
 }
+
+Transfer write_after_failure(Handle, const std::byte*, std::uint32_t) { return {false, 0, state().write_error}; }
 
 bool counts_characters(Handle handle) { return state().character_consoles.count(handle) != 0; }
 

@@ -43,6 +43,7 @@ struct State {
   Handle handles[3] = {100, 101, 102};  // input, output, error
   std::vector<WriteCall> writes;
   std::deque<WriteOutcome> write_outcomes;  // default: every byte taken
+  std::uint32_t write_error = 0;            // of the last write request made
   std::deque<ReadOutcome> reads;            // exhausted: end of input
   std::vector<std::uint32_t> read_sizes;    // size asked by each read request
   std::set<Handle> character_consoles;      // handles whose write counts are in characters

@@ -49,15 +49,15 @@ std::uint32_t windows_error(int error) {
   return poll(&entry, 1, -1) >= 0 || errno == EINTR;
 }
 
+// A request that has failed with errno: made again when interrupted, or when
+// it would block once the descriptor is ready; otherwise its error.
 template <typename Request>
-Transfer request(Handle handle, short events, Request request) {
-  const int fd = static_cast<int>(handle);
+[[gnu::noinline]] Transfer request_after_failure(int fd, short events, Request request) {
   for (;;) {
+    if (errno != EINTR && !((errno == EAGAIN || errno == EWOULDBLOCK) && wait_until_ready(fd, events)))
+      return {false, 0, windows_error(errno)};
     const ssize_t count = request(fd);
     if (count >= 0) return {true, static_cast<std::uint32_t>(count), 0};
-    if (errno == EINTR) continue;
-    if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_until_ready(fd, events)) continue;
-    return {false, 0, windows_error(errno)};
   }
 }
 
@@ -101,11 +101,22 @@ Handle standard_handle(StandardHandle which) {
 }
 
 Transfer read(Handle handle, std::byte* buffer, std::uint32_t size) {
-  return request(handle, POLLIN, [&](int fd) { return ::read(fd, buffer, size); });
+  const int fd = static_cast<int>(handle);
+  const auto request = [buffer, size](int descriptor) { return ::read(descriptor, buffer, size); };
+  const ssize_t count = request(fd);
+  if (count >= 0) return {true, static_cast<std::uint32_t>(count), 0};
+  return request_after_failure(fd, POLLIN, request);
 }
 
-Transfer write(Handle handle, const std::byte* bytes, std::uint32_t size) {
-  return request(handle, POLLOUT, [&](int fd) { return ::write(fd, bytes, size); });
+// The C library's routine in place of this one: its return comes back to
+// the caller.
+std::int64_t write_once(Handle handle, const std::byte* bytes, std::uint32_t size) {
+  return ::write(static_cast<int>(handle), bytes, size);
+}
+
+Transfer write_after_failure(Handle handle, const std::byte* bytes, std::uint32_t size) {
+  return request_after_failure(static_cast<int>(handle), POLLOUT,
+                               [bytes, size](int fd) { return ::write(fd, bytes, size); });
 }
 
 // A Linux terminal counts bytes, like every other descriptor.

@@ -29,11 +29,14 @@ Transfer read(Handle handle, std::byte* buffer, std::uint32_t size) {
   return {true, count, 0};
 }
 
-Transfer write(Handle handle, const std::byte* bytes, std::uint32_t size) {
+std::int64_t write_once(Handle handle, const std::byte* bytes, std::uint32_t size) {
   DWORD count = 0;
-  if (WriteFile(os_handle(handle), bytes, size, &count, nullptr) == 0) return {false, 0, GetLastError()};
-  return {true, count, 0};
+  if (WriteFile(os_handle(handle), bytes, size, &count, nullptr) == 0) return -1;
+  return count;
 }
+
+// A failed write is not made again here: its error stands.
+Transfer write_after_failure(Handle, const std::byte*, std::uint32_t) { return {false, 0, GetLastError()}; }
 
 bool counts_characters(Handle handle) {
   DWORD mode = 0;
