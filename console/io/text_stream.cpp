@@ -25,11 +25,11 @@ platform::Handle standard_handles[3] = {platform::no_handle, platform::no_handle
 // initial image of it for start-up to copy.
 constexpr TextStream unopened{.handle = {}, .capacity = 0, .line_end = {}, .line_end_length = 0};
 
-struct StandardStreams {
-  TextStream input = unopened, output = unopened, error_output = unopened, runtime_output = unopened,
-             runtime_error = unopened;
-};
-thread_local StandardStreams streams;
+}  // namespace
+
+constinit thread_local StandardStreams standard_streams{unopened, unopened, unopened, unopened, unopened};
+
+namespace {
 
 bool is_standard_handle(platform::Handle handle) {
   return std::find(std::begin(standard_handles), std::end(standard_handles), handle) != std::end(standard_handles);
@@ -199,23 +199,17 @@ void open_standard_streams(StreamOperation refill) {
   standard_handles[0] = platform::standard_handle(StandardHandle::input);
   standard_handles[1] = platform::standard_handle(StandardHandle::output);
   standard_handles[2] = platform::standard_handle(StandardHandle::error);
-  open_stream(streams.input, standard_handles[0], StreamMode::input, refill);
-  open_stream(streams.output, standard_handles[1], StreamMode::output, nullptr);
-  open_stream(streams.error_output, standard_handles[2], StreamMode::output, nullptr);
-  open_stream(streams.runtime_output, standard_handles[1], StreamMode::output, nullptr);
-  open_stream(streams.runtime_error, standard_handles[2], StreamMode::output, nullptr);
+  open_stream(standard_streams.input, standard_handles[0], StreamMode::input, refill);
+  open_stream(standard_streams.output, standard_handles[1], StreamMode::output, nullptr);
+  open_stream(standard_streams.error_output, standard_handles[2], StreamMode::output, nullptr);
+  open_stream(standard_streams.runtime_output, standard_handles[1], StreamMode::output, nullptr);
+  open_stream(standard_streams.runtime_error, standard_handles[2], StreamMode::output, nullptr);
 }
 
 std::uint16_t system_ansi_code_page() {
   if (ansi_code_page_of_run == code_page_not_asked) ansi_code_page_of_run = platform::ansi_code_page();
   return ansi_code_page_of_run;
 }
-
-TextStream& standard_input() { return streams.input; }
-TextStream& standard_output() { return streams.output; }
-TextStream& error_output() { return streams.error_output; }
-TextStream& runtime_output() { return streams.runtime_output; }
-TextStream& runtime_error_output() { return streams.runtime_error; }
 
 void write_text(std::int32_t width, TextStream& stream, ConstantText text) {
   if (!item_may_write(stream)) return;
@@ -266,7 +260,8 @@ void flush_stream(TextStream& stream) {
 }
 
 void flush_standard_streams() {
-  for (TextStream* stream : {&streams.output, &streams.error_output, &streams.runtime_output, &streams.runtime_error})
+  for (TextStream* stream : {&standard_streams.output, &standard_streams.error_output, &standard_streams.runtime_output,
+                             &standard_streams.runtime_error})
     if (stream->mode == StreamMode::output) flush_stream(*stream);
 }
 

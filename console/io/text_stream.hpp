@@ -37,11 +37,18 @@ struct TextStream {
 void open_standard_streams(StreamOperation refill);
 std::uint16_t system_ansi_code_page();
 
-TextStream& standard_input();
-TextStream& standard_output();
-TextStream& error_output();
-TextStream& runtime_output();
-TextStream& runtime_error_output();
+// The standard streams of the calling thread, closed until opened. Reached
+// in place: a program names one for every item it writes.
+struct StandardStreams {
+  TextStream input, output, error_output, runtime_output, runtime_error;
+};
+extern constinit thread_local StandardStreams standard_streams;
+
+inline TextStream& standard_input() { return standard_streams.input; }
+inline TextStream& standard_output() { return standard_streams.output; }
+inline TextStream& error_output() { return standard_streams.error_output; }
+inline TextStream& runtime_output() { return standard_streams.runtime_output; }
+inline TextStream& runtime_error_output() { return standard_streams.runtime_error; }
 
 void write_text(std::int32_t width, TextStream& stream, ConstantText text);
 void write_integer(std::int32_t width, TextStream& stream, std::int64_t value);
