@@ -1,25 +1,3 @@
-# Cross build for 64-bit RISC-V Linux with the GNU cross compilers. The
-# programs are statically linked like the native ones; tests run them under
-# the user mode emulator.
-set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_SYSTEM_PROCESSOR riscv64)
-
-set(cross_triple riscv64-linux-gnu)
-set(CMAKE_C_COMPILER ${cross_triple}-gcc)
-set(CMAKE_CXX_COMPILER ${cross_triple}-g++)
-set(CMAKE_ASM_COMPILER ${cross_triple}-gcc)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${cross_triple})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# The binary tools that read the programs' files in the tests.
-set(CONSOLE_BINUTILS_PREFIX ${cross_triple}-)
-
-# Test programs run under the emulator, which finds the cross C library of
-# the dynamically linked tests under its prefix; the static programs' files
-# (locales) are the host's.
-find_program(CONSOLE_EMULATOR NAMES qemu-riscv64-static qemu-riscv64 REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CONSOLE_EMULATOR} -L /usr/${cross_triple})
+# Cross build for 64-bit RISC-V Linux, tested under the user mode emulator.
+set(cross_processor riscv64)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu-cross.cmake)
