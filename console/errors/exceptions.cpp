@@ -13,10 +13,12 @@ namespace console {
 
 namespace {
 
+// The texts are held in the rows, not pointed to: the tables are read-only
+// data that start-up does not relocate.
 struct ConversionRow {
   std::int32_t code;
-  std::string_view class_name;
-  std::string_view message;
+  char class_name[24];
+  char message[80];
 };
 
 constexpr ConversionRow conversion_table[] = {
@@ -55,7 +57,7 @@ constexpr ConversionRow conversion_table[] = {
 
 struct InOutMessage {
   std::int32_t code;
-  std::string_view message;
+  char message[28];
 };
 
 constexpr std::string_view in_out_class = "EInOutError";

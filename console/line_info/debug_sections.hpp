@@ -14,9 +14,10 @@ struct DebugSections {
   std::span<const std::byte> info, abbrev, line, aranges, str, line_str, ranges, rnglists, addr, str_offsets;
 };
 
-// The object-file name of each section, for the readers that find them.
+// The object-file name of each section, for the readers that find them; the
+// names are held in the table, which start-up then does not relocate.
 struct DebugSectionName {
-  std::string_view name;
+  char name[20];
   std::span<const std::byte> DebugSections::*member;
 };
 inline constexpr DebugSectionName debug_section_names[] = {

@@ -22,7 +22,7 @@ class SectionPlaces {
   // first of a name counts).
   void add(std::string_view name, std::uint64_t offset, std::uint64_t size) {
     for (std::size_t i = 0; i < places_.size(); ++i)
-      if (debug_section_names[i].name == name && !places_[i].found) places_[i] = {true, offset, size};
+      if (std::string_view(debug_section_names[i].name) == name && !places_[i].found) places_[i] = {true, offset, size};
   }
 
   // The place of section `index` of debug_section_names.
