@@ -58,37 +58,65 @@ class LocaleSeparatorTest(ProgramTestCase):
                     self.assertEqual(got.status, 0)
 
 
-# A locale of our own whose decimal-point item is empty: the C library's
-# locale compiler refuses it but writes it all the same when forced.
-EMPTY_DECIMAL_POINT = """LC_CTYPE
+# A locale of our own with the decimal-point item given (as the C library's
+# locale compiler spells characters), built in the character set `charmap`.
+HAND_MADE_LOCALE = """LC_CTYPE
 copy "POSIX"
 END LC_CTYPE
 LC_NUMERIC
-decimal_point ""
+decimal_point "{decimal_point}"
 thousands_sep ""
 grouping -1
 END LC_NUMERIC
 """
 
+# The locale compiler's character set, the decimal point, then the byte that
+# ashgrove prints for it: each DOS table (a locale records the charmap's name,
+# IBM866 even when CP866 was asked for), and two other tables.
+SINGLE_BYTE_LOCALES = [
+    ("IBM437", "<U00A2>", b"\x9b"),  # the cent sign; IBM850 holds it elsewhere
+    ("IBM850", "<U00C1>", b"\xb5"),  # A with acute accent; IBM437 lacks it
+    ("IBM866", "<U0410>", b"\x80"),  # Cyrillic capital A
+    ("CP866", "<U0410>", b"\x80"),  # the same set asked for by its code-page name
+    ("KOI8-R", "<U0410>", b"\xe1"),
+    ("ISO-8859-5", "<U0410>", b"\xb0"),
+]
+
 
 @unittest.skipIf(WINDOWS, "Windows locales come from the system's own data")
 class HandMadeLocaleTest(ProgramTestCase):
-    def test_empty_decimal_point_item_gives_a_point(self):
+    def setUp(self):
         if shutil.which("localedef") is None:
             self.skipTest("needs localedef")
-        with tempfile.TemporaryDirectory() as scratch:
-            source = os.path.join(scratch, "empty_point")
-            with open(source, "w") as file:
-                file.write(EMPTY_DECIMAL_POINT)
-            subprocess.run(["localedef", "-c", "-i", source, "-f", "UTF-8", os.path.join(scratch, "xx_XX.UTF-8")],
-                           capture_output=True)
-            if not os.path.exists(os.path.join(scratch, "xx_XX.UTF-8", "LC_NUMERIC")):
-                self.skipTest("localedef wrote no locale")
-            env = {key: value for key, value in os.environ.items() if key not in VARIABLES}
-            env.update(LOCPATH=scratch, LC_ALL="xx_XX.UTF-8")
-            got = run("ashgrove", b"19\r\n\r\n", env=env)
-        self.assertEqual(got.stdout, b"n = Factoriel = 1.21645100408832E17\r\n")
+        scratch = tempfile.TemporaryDirectory()
+        self.addCleanup(scratch.cleanup)
+        self.scratch = scratch.name
+
+    def ashgrove_19(self, decimal_point, charmap):
+        """ashgrove's line for 19 under a locale built with `decimal_point`."""
+        source, name = os.path.join(self.scratch, "source"), f"xx_XX.{charmap}"
+        with open(source, "w") as file:
+            file.write(HAND_MADE_LOCALE.format(decimal_point=decimal_point))
+        subprocess.run(["localedef", "-c", "-i", source, "-f", charmap, os.path.join(self.scratch, name)],
+                       capture_output=True)
+        if not os.path.exists(os.path.join(self.scratch, name, "LC_NUMERIC")):
+            self.skipTest(f"localedef wrote no locale in {charmap}")
+        env = {key: value for key, value in os.environ.items() if key not in VARIABLES}
+        env.update(LOCPATH=self.scratch, LC_ALL=name)
+        got = run("ashgrove", b"19\r\n\r\n", env=env)
         self.assertEqual(got.status, 0)
+        return got.stdout
+
+    # The C library's locale compiler refuses an empty item but writes it all
+    # the same when forced.
+    def test_empty_decimal_point_item_gives_a_point(self):
+        self.assertEqual(self.ashgrove_19("", "UTF-8"), b"n = Factoriel = 1.21645100408832E17\r\n")
+
+    def test_decimal_point_of_each_single_byte_table(self):
+        for charmap, decimal_point, byte in SINGLE_BYTE_LOCALES:
+            with self.subTest(charmap=charmap):
+                self.assertEqual(self.ashgrove_19(decimal_point, charmap),
+                                 b"n = Factoriel = 1" + byte + b"21645100408832E17\r\n")
 
 
 if __name__ == "__main__":

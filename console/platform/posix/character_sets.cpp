@@ -12,8 +12,8 @@ constexpr std::size_t longest_name = 15;
 
 struct SingleByteSet {
   std::uint16_t code_page;
-  char name[longest_name + 1];  // as the C library's locales name it
-  char16_t units[128];          // the character of each byte from 0x80; below, ASCII
+  char names[2][longest_name + 1];  // as the C library's locales record it, then any other; "" for none
+  char16_t units[128];              // the character of each byte from 0x80; below, ASCII
 };
 constexpr char16_t no_character = 0xFFFF;
 constexpr SingleByteSet single_byte_sets[] = {
@@ -75,7 +75,8 @@ Character utf8_character(const unsigned char* bytes, std::size_t left) {
 
 std::uint16_t code_page_named(const char* name) {
   for (const SingleByteSet& set : single_byte_sets)
-    if (strcasecmp(set.name, name) == 0) return set.code_page;
+    for (const char* own : set.names)
+      if (*own != '\0' && strcasecmp(own, name) == 0) return set.code_page;
   for (const OtherSet& set : other_sets)
     if (strcasecmp(set.name, name) == 0) return set.code_page;
   return ascii_code_page;
