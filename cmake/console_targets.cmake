@@ -91,7 +91,8 @@ function(console_program name)
   cmake_path(ABSOLUTE_PATH relative_dir BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE
     OUTPUT_VARIABLE source_dir)
   add_library(${name}_objects OBJECT ${PROGRAM_SOURCE})
-  set_target_properties(${name}_objects PROPERTIES CONSOLE_PROGRAM ${name})
+  set_target_properties(${name}_objects PROPERTIES CONSOLE_PROGRAM ${name} CONSOLE_LAYER programs)
+  console_layer_check(${name}_objects console_runtime ${PROGRAM_LIBRARIES})
   target_link_libraries(${name}_objects PUBLIC console_runtime ${PROGRAM_LIBRARIES}
     PRIVATE console_entry console_warnings console_line_information console_fault_unwinding)
   target_compile_options(${name}_objects PRIVATE -ffile-prefix-map=${source_dir}/=)

@@ -1,6 +1,6 @@
 # console_layer_graph(<file>): writes the project's target graph into <file>
 # at generation time, for tools/check-layers.py: each target of the source
-# tree with its folder, its build directory, its sources, its archive or
+# tree with its folder, its layer (console_library), its build directory, its sources, its archive or
 # object files and the project targets it links (its own link libraries,
 # those it passes on to its users, marked when they are for linking only, and
 # the platform an executable picks). Call it once every target is defined.
@@ -79,13 +79,17 @@ function(console_layer_graph file)
       set(files "\"$<JOIN:$<TARGET_OBJECTS:${target}>,\"$<COMMA>\">\"")
     endif()
     get_target_property(program ${target} CONSOLE_PROGRAM)
+    get_target_property(layer ${target} CONSOLE_LAYER)
+    if(NOT layer)
+      set(layer "")
+    endif()
     get_target_property(binary_dir ${target} BINARY_DIR)
     foreach(list links passed_on link_only sources)
       list(REMOVE_DUPLICATES ${list})
       list(JOIN ${list} ", " ${list})
     endforeach()
     string(CONCAT entry "  \"${target}\": {\"type\": \"${type}\", \"folder\": \"${folder}\", "
-      "\"program\": $<IF:$<BOOL:${program}>,true,false>, \"binary_dir\": \"${binary_dir}\", "
+      "\"program\": $<IF:$<BOOL:${program}>,true,false>, \"layer\": \"${layer}\", \"binary_dir\": \"${binary_dir}\", "
       "\"object_dir\": \"${binary_dir}/CMakeFiles/${target}.dir\",\n"
       "    \"links\": [${links}], \"passed_on\": [${passed_on}], \"link_only\": [${link_only}],\n"
       "    \"sources\": [${sources}],\n    \"files\": [${files}]}")

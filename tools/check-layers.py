@@ -2,15 +2,16 @@
 """Fails when the build breaks the layering of the run-time.
 
 Reads the target graph that CMake writes into the build tree
-(layer_graph.json) and checks, on the built project:
+(layer_graph.json; the layer of each library is checked against the layer
+order when CMake configures) and checks, on the built project:
 
-- layers: a library links only libraries of its own folder or of a layer
-  below (LAYERS, bottom to top);
-- includes: every header a source resolved, in any spelling (the compiler's
-  dependency files list them), belongs to the source's own library or to one
-  it may use: the libraries it links and, through them, those they pass on
-  to their users. A header belongs to the library that compiles the source of
-  the same name beside it, or else to the libraries of its folder;
+- includes: every header a source resolves, in any spelling, belongs to the
+  source's own library or to one it may use: the libraries it links and,
+  through them, those they pass on to their users. A header belongs to the
+  library that compiles the source of the same name beside it, or else to
+  the libraries of its folder. The compiler itself resolves the includes
+  (-MM, with each source's own command from compile_commands.json), under
+  any generator;
 - link level: no symbol a library of the run-time leaves undefined is
   defined by one outside what it links, and no function is defined by one
   library and declared in the header of another (a seam, an interface
@@ -19,9 +20,10 @@ Reads the target graph that CMake writes into the build tree
 
 Usage: check-layers.py <layer_graph.json>
        check-layers.py <layer_graph.json> --doctor <library>...
-The second form checks the check: it compiles a copy of one of each <library>'s
-sources with an upward include added, in each spelling, with the library's
-own compile command, and fails unless the include check finds each one.
+The second form checks the check: it resolves the includes of one of each
+<library>'s sources with an upward include added, in each spelling, with the
+library's own compile command, and fails unless the include check finds
+each one.
 """
 import json
 import os
@@ -29,28 +31,11 @@ import re
 import shlex
 import subprocess
 import sys
-import tempfile
+from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
-# Folders, bottom to top; folders of the same rank do not use each other.
-LAYERS = {
-    "console/platform": 0,
-    "console/text": 0,
-    "console/io": 1,
-    "programs/scans": 1,
-    "console/numbers": 2,
-    "console/line_info": 2,
-    "console/errors": 3,
-    "console/runtime": 4,
-    "programs": 5,
-}
 COMPILED = (".c", ".cc", ".cpp")
-INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)
-
-
-def layer_of(folder):
-    matches = [f for f in LAYERS if folder == f or folder.startswith(f + "/")]
-    return max(matches, key=len) if matches else None
+HEADERS = (".hpp", ".h", ".inc")
 
 
 class Graph:
@@ -59,7 +44,6 @@ class Graph:
         self.root = Path(data["source_dir"]).resolve()
         self.build = Path(data["binary_dir"]).resolve()
         self.nm = data["nm"] or "nm"
-        self.compile_commands = Path(data["compile_commands"])
         self.targets = data["targets"]
         for target in self.targets.values():
             target["files"] = [f for f in target["files"] if f]
@@ -73,9 +57,15 @@ class Graph:
         for name, target in self.targets.items():
             if target["folder"] != ".":
                 self.folders.setdefault(target["folder"], set()).add(name)
+        self.commands = {}
+        for entry in json.loads(Path(data["compile_commands"]).read_text(encoding="utf-8")):
+            self.commands[str(Path(entry["directory"], entry["file"]).resolve())] = entry
 
     def relative(self, path):
         return Path(path).resolve().relative_to(self.root).as_posix()
+
+    def layered(self, name):
+        return bool(self.targets[name]["layer"])
 
     def uses(self, name):
         """The targets whose headers `name` may include: itself, what it links,
@@ -120,37 +110,47 @@ class Graph:
             return None
         return path.relative_to(self.root).as_posix()
 
+    def preprocessing(self, source):
+        """The compile command of `source` cut down to its preprocessing, and
+        the directory it runs in; None for a source not compiled."""
+        entry = self.commands.get(str(Path(source).resolve()))
+        if entry is None:
+            return None
+        arguments = entry.get("arguments") or shlex.split(entry["command"])
+        command = []
+        skip = False
+        for argument in arguments:
+            if skip:
+                skip = False
+            elif argument in ("-o", "-MT", "-MF", "-MQ"):
+                skip = True
+            elif argument in ("-c", "-MD", "-MMD") or Path(entry["directory"], argument).resolve() == Path(source):
+                continue
+            elif argument.startswith("@"):  # a response file, named from the build directory
+                command.append("@" + str(Path(entry["directory"], argument[1:])))
+            else:
+                command.append(argument)
+        return command, entry["directory"]
 
-def dependency_file(path, base):
-    """The target and prerequisites of a compiler's dependency file, resolved
-    against the directory the compiler ran in."""
-    text = Path(path).read_text(encoding="utf-8", errors="replace").replace("\\\n", " ")
-    rule = text.split("\n", 1)[0]
-    _, _, prerequisites = rule.partition(": ")
-    names = re.findall(r"(?:\\ |[^ \t])+", prerequisites)
-    return [os.path.normpath(os.path.join(base, n.replace("\\ ", " "))) for n in names]
 
-
-def dependency_files(graph, name):
-    """Each compiled source of `name` with the headers it resolved; None when
-    the target is not built."""
-    target = graph.targets[name]
-    found = {}
-    object_dir = Path(target["object_dir"])
-    if not object_dir.is_dir():
+def resolved_includes(graph, source, text=None, as_source=None):
+    """The files that the compiler resolves for `source` (or for `text`
+    compiled in its place, in its folder) with its own compile command, the
+    source itself left out; None when it has no compile command. A header is
+    resolved with the command of `as_source`, a source of its library."""
+    preprocessing = graph.preprocessing(as_source or source)
+    if preprocessing is None:
         return None
-    sources = [s for s in target["sources"] if s.endswith(COMPILED)]
-    own = {str(Path(s).resolve()) for s in sources}
-    for path in object_dir.rglob("*.d"):
-        # The compiled source is among the prerequisites, mostly the first
-        # (a sanitizer's ignore list may come before it).
-        prerequisites = [str(Path(p).resolve()) for p in dependency_file(path, target["binary_dir"])]
-        source = next((p for p in prerequisites if p in own), None)
-        if source is not None:
-            found[source] = [p for p in prerequisites if p != source]
-    if sources and not found:
-        return None
-    return {s: found.get(str(Path(s).resolve())) for s in sources}
+    command, directory = preprocessing
+    if text is None:
+        text = Path(source).read_text(encoding="utf-8")
+    # From standard input, in the source's folder, so that a quoted include
+    # resolves as it would beside the source.
+    result = subprocess.run(command + ["-E", "-MM", "-MT", "x", "-x", "c++", "-"], input=text, text=True,
+                            check=True, cwd=Path(source).parent, capture_output=True)
+    names = re.findall(r"(?:\\ |[^ \t\n\\])+", result.stdout.partition(":")[2])
+    found = [os.path.normpath(os.path.join(Path(source).parent, n.replace("\\ ", " "))) for n in names]
+    return [f for f in found if f != "-" and Path(f).resolve() != Path(source).resolve()]
 
 
 def include_faults(graph, name, source, headers):
@@ -170,25 +170,12 @@ def include_faults(graph, name, source, headers):
     return faults
 
 
-def check_layers(graph):
-    faults = []
-    for name, target in graph.targets.items():
-        layer = layer_of(target["folder"])
-        if layer is None:
-            continue
-        for other in sorted(set(target["links"] + target["passed_on"] + target["link_only"])):
-            other_layer = layer_of(graph.targets[other]["folder"]) if other in graph.targets else None
-            if other_layer and other_layer != layer and LAYERS[other_layer] >= LAYERS[layer]:
-                faults.append(f"{name} ({layer}) links {other}, which is not below it ({other_layer})")
-    return faults
-
-
 def check_includes(graph, included):
     faults = []
     for name, sources in included.items():
         for source, headers in sources.items():
             if headers is None:
-                faults.append(f"{name}: no dependency file for {graph.relative(source)}: build the project first")
+                faults.append(f"{name}: no compile command for {graph.relative(source)}")
             else:
                 faults += include_faults(graph, name, source, headers)
     return faults
@@ -243,7 +230,7 @@ def function_name(signature):
 def check_link(graph, included):
     faults = []
     libraries = [n for n, t in graph.targets.items()
-                 if t["type"] in ("STATIC_LIBRARY", "OBJECT_LIBRARY") and not t["program"] and layer_of(t["folder"])
+                 if t["type"] in ("STATIC_LIBRARY", "OBJECT_LIBRARY") and not t["program"] and graph.layered(n)
                  and t["files"] and all(Path(f).exists() for f in t["files"])]
     members = {name: symbols(graph, graph.targets[name]["files"]) for name in libraries}
     strong = {name: {s for m in ms.values() for s, _ in m[0]} for name, ms in members.items()}
@@ -300,22 +287,18 @@ def check_link(graph, included):
     return faults
 
 
-def module_cycles(graph):
-    """Cycles among the modules of the source tree, from their direct
-    includes in either spelling."""
+def module_cycles(graph, included):
+    """Cycles among the modules of the run-time and its programs, from what
+    each of their sources and headers resolves."""
     edges = {}
-    files = [p for f in LAYERS for p in (graph.root / f).rglob("*")
-             if p.suffix in (".cpp", ".hpp", ".h", ".inc") and not p.resolve().is_relative_to(graph.build)]
-    for path in sorted(set(files)):
-        module = graph.relative(path.with_suffix(""))
-        for spelling, included in INCLUDE.findall(path.read_text(encoding="utf-8")):
-            candidates = ([path.parent / included] if spelling == '"' else []) + [graph.root / included]
-            found = next((c for c in candidates if c.is_file()), None)
-            if found is None or not found.resolve().is_relative_to(graph.root):
-                continue
-            other = graph.relative(found.with_suffix(""))
-            if other != module:
-                edges.setdefault(module, set()).add(other)
+    for path, headers in included.items():
+        module = graph.relative(Path(path).with_suffix(""))
+        for header in headers:
+            relative = graph.project_header(header)
+            if relative is not None:
+                other = str(Path(relative).with_suffix(""))
+                if other != module:
+                    edges.setdefault(module, set()).add(other)
     faults = []
     state = {}
 
@@ -335,58 +318,51 @@ def module_cycles(graph):
 
 
 def check(graph):
+    """Resolves the includes of every source of the project's targets and of
+    every header in the folders of the layered ones, side by side."""
+    jobs = {}
+    for name, target in graph.targets.items():
+        for source in target["sources"]:
+            if source.endswith(COMPILED):
+                jobs[(name, source)] = (source, None)
+    folders = {graph.targets[n]["folder"] for n in graph.targets if graph.layered(n)}
+    for folder in folders:
+        for header in (graph.root / folder).glob("*"):
+            if header.suffix in HEADERS:
+                owner = next((n for n in sorted(graph.owners(graph.relative(header)))
+                              if any(s.endswith(".cpp") for s in graph.targets[n]["sources"])), None)
+                if owner is not None:
+                    first = next(s for s in graph.targets[owner]["sources"] if s.endswith(".cpp"))
+                    jobs[(None, str(header))] = (str(header), first)
+    with ThreadPoolExecutor(max_workers=os.cpu_count()) as pool:
+        results = dict(zip(jobs, pool.map(lambda job: resolved_includes(graph, job[0], as_source=job[1]),
+                                          jobs.values())))
     included = {}
-    unbuilt = []
-    for name in graph.targets:
-        files = dependency_files(graph, name)
-        if files is None:
-            if any(s.endswith(COMPILED) for s in graph.targets[name]["sources"]):
-                unbuilt.append(name)
-        elif files:
-            included[name] = files
-    if unbuilt:
-        print("not built, not checked:", " ".join(sorted(unbuilt)))
-    return check_layers(graph) + check_includes(graph, included) + check_link(graph, included) + module_cycles(graph)
+    for (name, source), headers in results.items():
+        if name is not None:
+            included.setdefault(name, {})[source] = headers
+    resolved = {source: headers for (_, source), headers in results.items() if headers is not None}
+    layered = {name: sources for name, sources in included.items() if graph.layered(name)}
+    in_folders = {s: h for s, h in resolved.items()
+                  if any((graph.project_header(s) or "").startswith(f + "/") for f in folders)}
+    return check_includes(graph, included) + check_link(graph, layered) + module_cycles(graph, in_folders)
 
 
 def doctor(graph, name):
-    """Compiles a copy of one of `name`'s sources with an upward include in
-    each spelling; each must be caught, and the copy as it is must not be."""
-    commands = json.loads(graph.compile_commands.read_text(encoding="utf-8"))
-    sources = {str(Path(s).resolve()) for s in graph.targets[name]["sources"] if s.endswith(".cpp")}
-    entry = next(e for e in commands if str(Path(e["directory"], e["file"]).resolve()) in sources)
-    source = Path(entry["directory"], entry["file"]).resolve()
-    arguments = entry.get("arguments") or shlex.split(entry["command"])
-    command = []
-    skip = False
-    for argument in arguments:
-        if skip:
-            skip = False
-        elif argument in ("-o", "-MT", "-MF", "-MQ"):
-            skip = True
-        elif argument in ("-c", "-MD", "-MMD") or Path(entry["directory"], argument).resolve() == source:
-            continue
-        elif argument.startswith("@"):  # a response file, named from the build directory
-            command.append("@" + str(Path(entry["directory"], argument[1:])))
-        else:
-            command.append(argument)
+    """Resolves the includes of one of `name`'s sources with an upward
+    include added in each spelling; each must be caught, and the source as
+    it is must not be."""
+    source = next(str(Path(s).resolve()) for s in graph.targets[name]["sources"] if s.endswith(".cpp"))
     upward = "console/errors/runtime_error.hpp"
-    relative_upward = os.path.relpath(graph.root / upward, source.parent).replace(os.sep, "/")
+    relative_upward = os.path.relpath(graph.root / upward, Path(source).parent).replace(os.sep, "/")
     failures = []
-    with tempfile.TemporaryDirectory() as scratch:
-        depfile = Path(scratch, "doctored.d")
-        for added in ("", f"#include <{upward}>\n", f'#include "{relative_upward}"\n'):
-            # From standard input, with the source's folder as the current one,
-            # so that a quoted include resolves as it would beside the source.
-            text = added + source.read_text(encoding="utf-8")
-            subprocess.run(command + ["-E", "-M", "-MF", str(depfile), "-MT", "doctored", "-x", "c++", "-"],
-                           input=text, text=True, check=True, cwd=source.parent, stdout=subprocess.DEVNULL)
-            headers = dependency_file(depfile, source.parent)
-            faults = include_faults(graph, name, source, headers)
-            shown = added.strip() or "no include added"
-            print(f"{graph.relative(source)} with {shown}: " + ("; ".join(faults) or "no fault"))
-            if bool(faults) != bool(added) or (added and not any(upward in f for f in faults)):
-                failures.append(shown)
+    for added in ("", f"#include <{upward}>\n", f'#include "{relative_upward}"\n'):
+        headers = resolved_includes(graph, source, text=added + Path(source).read_text(encoding="utf-8"))
+        faults = include_faults(graph, name, source, headers)
+        shown = added.strip() or "no include added"
+        print(f"{graph.relative(source)} with {shown}: " + ("; ".join(faults) or "no fault"))
+        if bool(faults) != bool(added) or (added and not any(upward in f for f in faults)):
+            failures.append(shown)
     for failure in failures:
         print("the check did not answer as it should for:", failure)
     return 1 if failures else 0

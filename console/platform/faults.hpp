@@ -37,6 +37,12 @@ inline constexpr std::uint32_t underflow = 0x10;
 inline constexpr std::uint32_t inexact_result = 0x20;
 }  // namespace floating_point_flag
 
+// Where a neutral flag lies in a processor's own status register.
+struct StatusBit {
+  std::uint32_t status;
+  std::uint32_t flag;
+};
+
 struct Fault {
   FaultKind kind;
   std::uint32_t os_code;               // the OS's own number for the fault (on Linux the signal number)

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "console/platform/processors/processor.hpp"
 #include "console/platform/win32/fault_context.hpp"
 #include "console/platform/win32/fault_kind.hpp"
 
@@ -70,17 +71,16 @@ extern "C" [[noreturn]] void console_raise_pending_fault() {
   __builtin_unreachable();
 }
 
-// The start-up wrapper's frame handler (see win32/call_with_null_frame.S).
+// The start-up wrapper's frame handler (see win32/x86_64/call_with_null_frame.S).
 extern "C" EXCEPTION_DISPOSITION console_fault_frame_handler(EXCEPTION_RECORD* record, void*, CONTEXT* context,
                                                              DISPATCHER_CONTEXT*) {
   using namespace console::platform;
   if ((record->ExceptionFlags & unwinding_flags) != 0 || is_cxx_exception(record->ExceptionCode) ||
       fault_handler == nullptr)
     return ExceptionContinueSearch;
-  // The SSE status flags lie where the neutral flags do.
-  constexpr DWORD status_flags = 0x3F;
   pending_fault = {win32::fault_kind(record->ExceptionCode), record->ExceptionCode,
-                   reinterpret_cast<std::uintptr_t>(record->ExceptionAddress), context->MxCsr & status_flags};
+                   reinterpret_cast<std::uintptr_t>(record->ExceptionAddress),
+                   processor::floating_point_flags(context->MxCsr)};
   win32::fault_context = *context;
   // An exception that cannot be continued is raised from here, through the
   // dispatcher's frames.

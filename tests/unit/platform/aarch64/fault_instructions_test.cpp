@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "console/platform/posix/fault_kind.hpp"
+#include "console/platform/linux/fault_kind.hpp"
 
-namespace console::platform::posix {
+namespace console::platform::linux_os {
 namespace {
 
 constexpr std::uintptr_t stack_pointer = 0x7FFF00100000;
@@ -50,4 +50,4 @@ TEST(Aarch64FaultInstructions, DecideWhatTheSignalLeavesOpen) {
 }
 
 }  // namespace
-}  // namespace console::platform::posix
+}  // namespace console::platform::linux_os

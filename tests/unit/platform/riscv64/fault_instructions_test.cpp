@@ -9,9 +9,9 @@
 #include <initializer_list>
 #include <vector>
 
-#include "console/platform/posix/fault_kind.hpp"
+#include "console/platform/linux/fault_kind.hpp"
 
-namespace console::platform::posix {
+namespace console::platform::linux_os {
 namespace {
 
 constexpr std::uintptr_t stack_pointer = 0x7FFF00100000;
@@ -99,4 +99,4 @@ TEST(Riscv64FaultInstructions, DecideWhatTheSignalLeavesOpen) {
 }
 
 }  // namespace
-}  // namespace console::platform::posix
+}  // namespace console::platform::linux_os

@@ -1,12 +1,11 @@
-#include "console/platform/riscv64/status_flags.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
 #include "console/platform/floating_point.hpp"
+#include "console/platform/processors/processor.hpp"
 
-namespace console::platform::riscv64 {
+namespace console::platform::processor {
 namespace {
 
 namespace flag = floating_point_flag;
@@ -44,4 +43,4 @@ TEST(Riscv64StatusFlags, UnmaskedFlagsAndRoundingMode) {
 }
 
 }  // namespace
-}  // namespace console::platform::riscv64
+}  // namespace console::platform::processor

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "console/platform/posix/fault_kind.hpp"
+#include "console/platform/linux/fault_kind.hpp"
 
-namespace console::platform::posix {
+namespace console::platform::linux_os {
 namespace {
 
 constexpr std::uintptr_t stack_pointer = 0x7FFF00100000;
@@ -44,4 +44,4 @@ TEST(X86FaultInstructions, DecideWhatTheSignalLeavesOpen) {
 }
 
 }  // namespace
-}  // namespace console::platform::posix
+}  // namespace console::platform::linux_os
