@@ -165,8 +165,8 @@ const ExceptionObject* exception_for_fault(std::int32_t code, std::uint32_t os_c
 }
 
 [[gnu::noinline]] void raise_exception(ExceptionObject* object) {
-  const auto address = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
-  const std::uintptr_t caller_frame = platform::caller_of_this_frame(__builtin_frame_address(0));
+  const auto address = CONSOLE_RETURN_ADDRESS();
+  const std::uintptr_t caller_frame = platform::caller_of_this_frame(CONSOLE_FRAME_ADDRESS());
   raise_object(object, address, caller_frame);
 }
 

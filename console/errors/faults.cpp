@@ -4,6 +4,7 @@
 #include "console/errors/report.hpp"
 #include "console/io/text_stream.hpp"
 #include "console/platform/floating_point.hpp"
+#include "console/platform/stack.hpp"
 
 namespace console {
 
@@ -36,12 +37,12 @@ void handle_fault(const platform::Fault& fault) {
   raise_active_exception();
 }
 
-[[gnu::noinline]] void check_floating_point() {
-  platform::raise_untrapped_floating_point_fault(reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)));
+[[gnu::noinline]] void check_floating_point(double result) {
+  platform::raise_untrapped_floating_point_fault(result, CONSOLE_RETURN_ADDRESS());
 }
 
 [[gnu::noinline]] std::int32_t checked_divisor(std::int32_t divisor) {
-  platform::raise_untrapped_division_by_zero(divisor, reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)));
+  platform::raise_untrapped_division_by_zero(divisor, CONSOLE_RETURN_ADDRESS());
   return divisor;
 }
 

@@ -17,11 +17,12 @@ void install_fault_handling();
 [[noreturn]] void handle_fault(const platform::Fault& fault);
 
 // Checks on a statement's own line for the faults that the processor may not
-// trap: after a floating-point statement, the faults the floating-point
-// start-up setting unmasks; before an integer division, a zero divisor,
+// trap: after a floating-point statement, given its result, the faults the
+// floating-point start-up setting unmasks (a processor without status flags
+// tells them from the result); before an integer division, a zero divisor,
 // which is returned. Each fault ends the run as the trap would have, at the
 // call's own line. Where the processor traps them, they find nothing.
-void check_floating_point();
+void check_floating_point(double result);
 std::int32_t checked_divisor(std::int32_t divisor);
 
 // On the run-time output stream.

@@ -31,7 +31,7 @@ CONSOLE_SELDOM_TOUCHED std::uintptr_t walked_callers[max_walked_callers];
 
 [[gnu::noinline]] std::size_t walk_frames(const TextStream& stream, std::uintptr_t frame, std::uintptr_t address) {
   const std::size_t limit = stream.flush != nullptr ? 9 : max_walked_callers;  // a flush means a standard handle
-  auto walker = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  auto walker = reinterpret_cast<std::uintptr_t>(CONSOLE_FRAME_ADDRESS());
   const std::uintptr_t top = platform::stack_top();
   for (std::size_t count = 0;;) {
     if (frame <= walker || frame >= top) return count;
@@ -65,7 +65,7 @@ void start_runtime_errors(ExitSequence sequence) {
 [[gnu::noinline]] void check() {
   if (pending_error_code == 0) [[likely]]
     return;
-  raise_pending_error(reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)), __builtin_frame_address(0));
+  raise_pending_error(CONSOLE_RETURN_ADDRESS(), CONSOLE_FRAME_ADDRESS());
 }
 
 void check_range(bool in_range) {

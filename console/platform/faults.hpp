@@ -57,12 +57,14 @@ void install_fault_handler(FaultHandler handler);
 
 // The faults a processor may not trap, checked on the statement's own line
 // instead: the floating-point faults that the start-up setting unmasks, left
-// in the status flags by the statement just run, and an integer division by
+// in the status flags by the statement just run (or, on a processor without
+// them, seen in its result: an infinity overflowed, a NaN was an invalid
+// operation), and an integer division by
 // a zero divisor about to be made. Where the processor does not trap it, the
 // fault is raised through the installed handler as if the call that checks,
 // whose return address is `return_address`, had faulted; where it traps,
 // they do nothing.
-void raise_untrapped_floating_point_fault(std::uintptr_t return_address);
+void raise_untrapped_floating_point_fault(double result, std::uintptr_t return_address);
 void raise_untrapped_division_by_zero(std::int64_t divisor, std::uintptr_t return_address);
 
 // For those checks: hands a fault found by the call whose return address is

@@ -4,7 +4,28 @@
 
 #include <cstdint>
 
+// The return address into the caller of the routine whose body names it
+// (std::uintptr_t), and that routine's own frame address (const void*): the
+// compiler's builtins where the processor lets code read them, otherwise
+// calls that the platform answers (CONSOLE_HOST_FRAMES). Named only in the
+// routine itself, never through an inlined helper.
+#if defined(__wasm__)
+#define CONSOLE_HOST_FRAMES 1
+#define CONSOLE_RETURN_ADDRESS() (::console::platform::calling_routine_return_address())
+#define CONSOLE_FRAME_ADDRESS() (::console::platform::calling_routine_frame())
+#else
+#define CONSOLE_RETURN_ADDRESS() (reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)))
+#define CONSOLE_FRAME_ADDRESS() (static_cast<const void*>(__builtin_frame_address(0)))
+#endif
+
 namespace console::platform {
+
+#if defined(CONSOLE_HOST_FRAMES)
+// For the routine that calls them: the return address into its caller, and
+// its frame reference.
+[[gnu::noinline]] std::uintptr_t calling_routine_return_address();
+[[gnu::noinline]] const void* calling_routine_frame();
+#endif
 
 // An address above every frame of the program's thread, at most one past the
 // top of its stack. Found without a system call or an allocation, so that a
@@ -21,7 +42,7 @@ struct CallerFrame {
 CallerFrame caller_frame(std::uintptr_t frame, std::uintptr_t address);
 
 // The frame reference of the caller of a routine, from that routine's own
-// frame address (`__builtin_frame_address(0)` taken in it): the processor's
+// frame address (CONSOLE_FRAME_ADDRESS() taken in it): the processor's
 // frame record says where the caller's reference was saved.
 std::uintptr_t caller_of_this_frame(const void* this_frame);
 

@@ -34,7 +34,7 @@ void main() {
   F = 1.0;
   if (N >= 1) {
     for (I = 1;; ++I) {
-      F = static_cast<double>(I) * F; check_floating_point();  // overflows at 171: a floating-point fault
+      F = static_cast<double>(I) * F; check_floating_point(F);  // overflows at 171: a floating-point fault
       if (I == N) break;
     }
   }

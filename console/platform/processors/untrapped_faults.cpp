@@ -6,7 +6,7 @@
 
 namespace console::platform {
 
-void raise_untrapped_floating_point_fault(std::uintptr_t return_address) {
+void raise_untrapped_floating_point_fault(double, std::uintptr_t return_address) {
   const std::uint32_t status = processor::floating_point_status();
   if ((status & processor::unmasked_status_flags) == 0) return;
   raise_checked_fault(FaultKind::float_unnamed, processor::floating_point_flags(status),

@@ -4,7 +4,7 @@
 
 namespace console::platform {
 
-void raise_untrapped_floating_point_fault(std::uintptr_t) {}
+void raise_untrapped_floating_point_fault(double, std::uintptr_t) {}
 
 void raise_untrapped_division_by_zero(std::int64_t, std::uintptr_t) {}
 

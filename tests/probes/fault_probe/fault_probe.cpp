@@ -76,9 +76,9 @@ void main() {
   if (FAULT == 3) QUOTIENT = descend(0);  // stack overflow
   if (FAULT == 4) __builtin_trap();  // illegal instruction
   if (FAULT == 5) asm volatile(PRIVILEGED_INSTRUCTION);  // privileged instruction
-  if (FAULT == 6) { REAL = LARGE * LARGE; check_floating_point(); }  // floating-point overflow
-  if (FAULT == 7) { REAL = 1.0 / REAL_ZERO; check_floating_point(); }  // floating-point division by zero
-  if (FAULT == 8) { REAL = REAL_ZERO / REAL_ZERO; check_floating_point(); }  // invalid floating-point operation
+  if (FAULT == 6) { REAL = LARGE * LARGE; check_floating_point(REAL); }  // floating-point overflow
+  if (FAULT == 7) { REAL = 1.0 / REAL_ZERO; check_floating_point(REAL); }  // floating-point division by zero
+  if (FAULT == 8) { REAL = REAL_ZERO / REAL_ZERO; check_floating_point(REAL); }  // invalid floating-point operation
   if (FAULT == 9) raise_exception(probe_object());  // raised object
   if (FAULT == 10) QUOTIENT = descend_under_clean_up();  // stack overflow, not unwound
   if (FAULT == 11) nest(3);  // a run-time error three calls deep
