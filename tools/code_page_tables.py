@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Writes console/platform/linux/single_byte_tables.inc: for each single-byte
+"""Writes console/platform/character_sets/single_byte_tables.inc: for each single-byte
 character set a Linux locale can name, its code page, its names and the UTF-16
 unit of each byte from 0x80 to 0xFF (0xFFFF where the byte is no character),
 as the build machine's C library converts them. Bytes below 0x80 are ASCII in
 every one of them; the script stops if that is not so.
 
-Usage: code_page_tables.py > console/platform/linux/single_byte_tables.inc
+Usage: code_page_tables.py > console/platform/character_sets/single_byte_tables.inc
 """
 import ctypes
 import ctypes.util

@@ -2,7 +2,6 @@
 // categories needed are loaded: the numeric one for the separators, which
 // also names the character set, and the character-type one only where the
 // environment gives it a locale of its own.
-#include "console/platform/linux/locale.hpp"
 
 #include <langinfo.h>
 #include <locale.h>
@@ -11,7 +10,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/platform/linux/character_sets.hpp"
+#include "console/platform/character_sets/character_sets.hpp"
+#include "console/platform/linux/locale.hpp"
 #include "console/platform/linux/start_up_state.hpp"
 #include "console/platform/locale.hpp"
 
@@ -79,7 +79,7 @@ std::string_view named_locale(const char* category) {
 
 // The items come in the numeric category's own character set.
 void locale_separators(LocaleItem& decimal, LocaleItem& thousands) {
-  const std::uint16_t code_page = linux_os::code_page_named(numeric_category().character_set);
+  const std::uint16_t code_page = character_sets::code_page_named(numeric_category().character_set);
   decimal = numeric_category().decimal;
   thousands = numeric_category().thousands;
   decimal.code_page = thousands.code_page = code_page;

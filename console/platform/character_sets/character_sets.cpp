@@ -1,8 +1,8 @@
-#include "console/platform/linux/character_sets.hpp"
+#include "console/platform/character_sets/character_sets.hpp"
 
 #include <strings.h>
 
-namespace console::platform::linux_os {
+namespace console::platform::character_sets {
 
 namespace {
 
@@ -17,7 +17,7 @@ struct SingleByteSet {
 };
 constexpr char16_t no_character = 0xFFFF;
 constexpr SingleByteSet single_byte_sets[] = {
-#include "console/platform/linux/single_byte_tables.inc"
+#include "console/platform/character_sets/single_byte_tables.inc"
 };
 
 struct OtherSet {
@@ -187,4 +187,4 @@ std::size_t write_character(CharacterSet set, char32_t value, unsigned char (&by
   return 0;
 }
 
-}  // namespace console::platform::linux_os
+}  // namespace console::platform::character_sets

@@ -1,13 +1,15 @@
-// The character sets of Linux locales that the run-time converts on its own,
-// loading nothing at run time: UTF-8, UTF-16 and UTF-32, and the single-byte
-// sets of the generated tables. The multi-byte East Asian sets have a code
-// page but no conversion.
+// The character sets of locales named as the GNU C library names them, which
+// the run-time converts on its own, loading nothing at run time: UTF-8,
+// UTF-16 and UTF-32, and the single-byte sets of the generated tables. The
+// multi-byte East Asian sets have a code page but no conversion. The code
+// pages' conversions (code_pages.hpp) are made over them, for every OS whose
+// locales name their character sets so.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-namespace console::platform::linux_os {
+namespace console::platform::character_sets {
 
 // The code page of a character set named as the C library's locales name it;
 // ASCII's for a name the run-time does not know.
@@ -37,4 +39,4 @@ Character read_wide_character(const char16_t* units, std::size_t length);
 // Puts `value` into `bytes`; returns their number, 0 where the set lacks it.
 std::size_t write_character(CharacterSet set, char32_t value, unsigned char (&bytes)[4]);
 
-}  // namespace console::platform::linux_os
+}  // namespace console::platform::character_sets
