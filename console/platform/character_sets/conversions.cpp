@@ -2,12 +2,11 @@
 // sets: the run-time's own, which load nothing at run time; a code page
 // without one converts to nothing. Which code page is the user's is the OS's
 // to say.
-#include "console/platform/code_pages.hpp"
-
 #include <algorithm>
 #include <cstring>
 
 #include "console/platform/character_sets/character_sets.hpp"
+#include "console/platform/code_pages.hpp"
 
 namespace console::platform {
 

@@ -3,6 +3,8 @@
 // also names the character set, and the character-type one only where the
 // environment gives it a locale of its own.
 
+#include "console/platform/linux/locale.hpp"
+
 #include <langinfo.h>
 #include <locale.h>
 
@@ -11,7 +13,6 @@
 #include <string_view>
 
 #include "console/platform/character_sets/character_sets.hpp"
-#include "console/platform/linux/locale.hpp"
 #include "console/platform/linux/start_up_state.hpp"
 #include "console/platform/locale.hpp"
 
