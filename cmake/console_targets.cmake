@@ -75,31 +75,43 @@ if(CONSOLE_HARDENED)
   endif()
 endif()
 
-# console_program(<name> [SOURCE <file>] [LIBRARIES <libraries>...]): the
-# program <name>, compiled once into the object library <name>_objects (from
-# <name>/<name>.cpp unless SOURCE says otherwise) and linked into the
-# executable <name>. The program defines what the process entry
-# (console_entry) declares; the executable links the entry's object.
-# console_program_executable links the same objects into another executable,
-# such as a fault-injection twin.
+# console_program(<name> [UNWINDING] [SOURCE <file>] [LIBRARIES <libraries>...]):
+# the program <name>, compiled once into the object library <name>_objects
+# (from <name>/<name>.cpp unless SOURCE says otherwise) and linked into the
+# executable <name>. The program defines what the process entry declares;
+# the executable links the entry's object: with UNWINDING the one whose raises
+# unwind to the start-up wrapper, so that the program's clean-up actions run
+# (console_unwinding_entry), otherwise the one whose raises go straight to
+# their report (console_entry). console_program_executable links the same
+# objects into another executable, such as a fault-injection twin; ENTRY
+# names another entry for it.
 function(console_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 PROGRAM "" "SOURCE" "LIBRARIES")
+  cmake_parse_arguments(PARSE_ARGV 1 PROGRAM "UNWINDING" "SOURCE" "LIBRARIES")
   if(NOT PROGRAM_SOURCE)
     set(PROGRAM_SOURCE ${name}/${name}.cpp)
+  endif()
+  set(entry console_entry)
+  if(PROGRAM_UNWINDING)
+    set(entry console_unwinding_entry)
   endif()
   cmake_path(GET PROGRAM_SOURCE PARENT_PATH relative_dir)
   cmake_path(ABSOLUTE_PATH relative_dir BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE
     OUTPUT_VARIABLE source_dir)
   add_library(${name}_objects OBJECT ${PROGRAM_SOURCE})
-  set_target_properties(${name}_objects PROPERTIES CONSOLE_PROGRAM ${name} CONSOLE_LAYER programs)
+  set_target_properties(${name}_objects PROPERTIES CONSOLE_PROGRAM ${name} CONSOLE_LAYER programs
+    CONSOLE_ENTRY ${entry})
   console_layer_check(${name}_objects console_runtime ${PROGRAM_LIBRARIES})
   target_link_libraries(${name}_objects PUBLIC console_runtime ${PROGRAM_LIBRARIES}
-    PRIVATE console_entry console_warnings console_line_information console_fault_unwinding)
+    PRIVATE ${entry} console_warnings console_line_information console_fault_unwinding)
   target_compile_options(${name}_objects PRIVATE -ffile-prefix-map=${source_dir}/=)
   console_program_executable(${name} ${name})
 endfunction()
 
 function(console_program_executable target program)
+  cmake_parse_arguments(PARSE_ARGV 2 EXECUTABLE "" "ENTRY" "")
+  if(NOT EXECUTABLE_ENTRY)
+    get_target_property(EXECUTABLE_ENTRY ${program}_objects CONSOLE_ENTRY)
+  endif()
   add_executable(${target})
-  target_link_libraries(${target} PRIVATE ${program}_objects console_entry console_program_linking)
+  target_link_libraries(${target} PRIVATE ${program}_objects ${EXECUTABLE_ENTRY} console_program_linking)
 endfunction()

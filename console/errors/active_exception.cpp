@@ -1,12 +1,5 @@
 #include "console/errors/active_exception.hpp"
 
-#include <cxxabi.h>
-
-#include <exception>
-#include <new>
-#include <typeinfo>
-#include <utility>
-
 #include "console/platform/process.hpp"
 #include "console/platform/stack.hpp"
 
@@ -25,11 +18,6 @@ enum class State : std::uint8_t {
 
 thread_local ActiveException active;
 thread_local State state = State::none;
-// The thrown carrier of the next raise, made beforehand: a raise from a fault
-// handler takes no memory.
-thread_local void* spare_carrier = nullptr;
-
-void* make_carrier() { return new (abi::__cxa_allocate_exception(sizeof(Unwinding))) Unwinding{}; }
 
 struct Recording {
   ActiveException& exception;
@@ -50,10 +38,6 @@ bool record_caller(void* data, const platform::StackFrame& frame) {
 void reset_active_exception() {
   active = {};
   state = State::none;
-  if (spare_carrier == nullptr) spare_carrier = make_carrier();
-  // The C++ run-time's record of the thread's exceptions, which it makes at
-  // its first use (on the heap, where thread-local storage is emulated).
-  [[maybe_unused]] const volatile int carried = std::uncaught_exceptions();
 }
 
 ActiveException& begin_active_exception(std::int32_t exit_status) {
@@ -64,11 +48,7 @@ ActiveException& begin_active_exception(std::int32_t exit_status) {
   return active;
 }
 
-void raise_active_exception() {
-  state = State::carried;
-  void* carrier = spare_carrier != nullptr ? std::exchange(spare_carrier, nullptr) : make_carrier();
-  abi::__cxa_throw(carrier, const_cast<std::type_info*>(&typeid(Unwinding)), nullptr);
-}
+void mark_active_exception_raised() { state = State::carried; }
 
 bool active_exception_raised() { return state == State::carried || state == State::reporting; }
 const ActiveException& active_exception() { return active; }

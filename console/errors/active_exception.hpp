@@ -31,12 +31,7 @@ struct ActiveException {
   std::uintptr_t callers[max_recorded_callers] = {};
 };
 
-// Thrown to carry the thread's active exception to the start-up wrapper; the
-// routines on the way run their clean-up actions.
-struct Unwinding {};
-
-// No exception is active, carried or reported; the carrier of the next raise
-// is made.
+// No exception is active, carried or reported.
 void reset_active_exception();
 
 // The thread's active exception, cleared but for its exit status, to be
@@ -44,8 +39,8 @@ void reset_active_exception();
 // or a report is being written, ends the process at once with that one's
 // exit status: nothing loops, and a run writes one report.
 ActiveException& begin_active_exception(std::int32_t exit_status);
-// Unwinds to the start-up wrapper with the active exception.
-[[noreturn]] void raise_active_exception();
+// Marks the filled active exception as raised: on its way to its report.
+void mark_active_exception_raised();
 
 // Whether an exception was raised, or a report is being written; and the
 // exception.

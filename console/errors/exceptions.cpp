@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/errors/faults.hpp"
+#include "console/errors/raise.hpp"
 #include "console/errors/report.hpp"
 #include "console/errors/runtime_error.hpp"
 #include "console/io/pending_error.hpp"

@@ -1,6 +1,7 @@
 #include "console/errors/faults.hpp"
 
 #include "console/errors/fault_codes.hpp"
+#include "console/errors/raise.hpp"
 #include "console/errors/report.hpp"
 #include "console/io/text_stream.hpp"
 #include "console/platform/floating_point.hpp"

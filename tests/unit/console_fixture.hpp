@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "console/errors/faults.hpp"
+#include "console/errors/raise.hpp"
 #include "console/errors/runtime_error.hpp"
+#include "console/errors/unwinding_raise.hpp"
 #include "console/io/text_stream.hpp"
 #include "console/platform/fake/fake_platform.hpp"
-#include "console/runtime/report_dispatch.hpp"
 #include "console/runtime/startup.hpp"
 #include "tests/unit/floating_point_setting.hpp"
 
@@ -18,9 +19,11 @@ namespace console::testing {
 
 class ConsoleTest : public ::testing::Test {
  protected:
-  // The test process keeps its own floating-point setting.
+  // The test process keeps its own floating-point setting. Raises unwind, as
+  // in a program with the C++ exception support.
   void SetUp() override {
     platform::fake::reset();
+    start_unwinding_raise();
     start_runtime();
     restore_process_floating_point();
   }
@@ -65,6 +68,16 @@ int exit_status_through_the_wrapper(Action action) {
     }
   });
   EXPECT_TRUE(carried) << "nothing reached the wrapper";
+  return status;
+}
+
+// Runs `action` with no unwinder installed: its raise must end the run with
+// the report, from where it is raised; gives the exit status.
+template <typename Action>
+int exit_status_straight_from_the_raise(Action action) {
+  install_raise_unwinder(nullptr);
+  const int status = exit_status_of(action);
+  start_unwinding_raise();
   return status;
 }
 
