@@ -23,7 +23,7 @@ class ExceptionMessage {
     return *this;
   }
   std::string_view view() const { return text_.view(); }
-  operator ConstantText() const { return text_; }
+  const ShortText& text() const { return text_; }
 
  private:
   ShortText text_;

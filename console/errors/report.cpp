@@ -4,7 +4,7 @@ namespace console {
 
 namespace {
 
-void write_line(TextStream& stream, ConstantText text) {
+void write_line(TextStream& stream, const ShortText& text) {
   write_text(0, stream, text);
   end_write_line(stream);
 }
@@ -35,7 +35,7 @@ void write_exception_report(TextStream& stream, const ExceptionObject& object, c
   write_line(stream, address);
   write_text(0, stream, object.class_name);
   write_text(0, stream, ": ");
-  write_line(stream, object.message);
+  write_line(stream, object.message.text());
   write_trace(stream, trace);
 }
 

@@ -216,6 +216,11 @@ void write_text(std::int32_t width, TextStream& stream, ConstantText text) {
   append_padded(width, stream, text.data(), text.size());
 }
 
+void write_text(std::int32_t width, TextStream& stream, const ShortText& text) {
+  if (!item_may_write(stream)) return;
+  append_padded(width, stream, text.view().data(), text.view().size());
+}
+
 void write_integer(std::int32_t width, TextStream& stream, std::int64_t value) {
   if (!item_may_write(stream)) return;
   append_decimal(width, stream, value);

@@ -51,6 +51,8 @@ inline TextStream& runtime_output() { return standard_streams.runtime_output; }
 inline TextStream& runtime_error_output() { return standard_streams.runtime_error; }
 
 void write_text(std::int32_t width, TextStream& stream, ConstantText text);
+// The same item for a text of at most 255 bytes built at run time.
+void write_text(std::int32_t width, TextStream& stream, const ShortText& text);
 void write_integer(std::int32_t width, TextStream& stream, std::int64_t value);
 void write_unsigned(std::int32_t width, TextStream& stream, std::uint64_t value);
 void write_dynamic_text(std::int32_t width, TextStream& stream, const DynamicText& text);

@@ -21,10 +21,6 @@ class ConstantText {
   consteval ConstantText(const char (&text)[N]) : bytes_(text), length_(N - 1) {
     static_assert(N - 1 <= max_short_text, "a constant text holds at most 255 bytes");
   }
-  // A text made at run time; bytes past the 255th are cut.
-  explicit constexpr ConstantText(std::string_view text)
-      : bytes_(text.data()), length_(text.size() < max_short_text ? text.size() : max_short_text) {}
-
   constexpr const char* data() const { return bytes_; }
   constexpr std::size_t size() const { return length_; }
 
@@ -39,7 +35,6 @@ class ShortText {
   ShortText& operator+=(std::string_view text);
   ShortText& operator+=(char byte) { return *this += std::string_view(&byte, 1); }
   std::string_view view() const { return {bytes_.data(), length_}; }
-  operator ConstantText() const { return ConstantText(view()); }
 
  private:
   std::array<char, max_short_text> bytes_{};

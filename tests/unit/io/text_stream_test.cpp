@@ -11,6 +11,13 @@ namespace {
 
 using TextStreamTest = ConsoleTest;
 
+// A text of the given bytes built at run time, as a report's lines are.
+ShortText short_text(std::string_view bytes) {
+  ShortText text;
+  text += bytes;
+  return text;
+}
+
 TEST_F(TextStreamTest, IntegersAreWrittenInDecimalWithoutPadding) {
   const struct {
     std::int64_t value;
@@ -83,7 +90,7 @@ TEST_F(TextStreamTest, WriteCallsPerStatement) {
   for (const auto& row : rows) {
     os.writes.clear();
     for (std::size_t left = row.bytes; left > 0; left -= std::min<std::size_t>(left, 100))
-      write_text(0, out, ConstantText(std::string_view(hundred).substr(0, std::min<std::size_t>(left, 100))));
+      write_text(0, out, short_text(std::string_view(hundred).substr(0, std::min<std::size_t>(left, 100))));
     row.line ? end_write_line(out) : end_write(out);
     EXPECT_EQ(write_sizes(), row.calls) << row.bytes << (row.line ? " with line end" : "");
   }
@@ -97,8 +104,8 @@ TEST_F(TextStreamTest, IntegersAtTheEndOfTheBuffer) {
   const std::string filler(256, 'x');
   for (int before = 226; before <= 256; ++before) {
     os.writes.clear();
-    write_text(0, out, ConstantText(std::string_view(filler).substr(0, 128)));
-    write_text(0, out, ConstantText(std::string_view(filler).substr(0, static_cast<std::size_t>(before - 128))));
+    write_text(0, out, short_text(std::string_view(filler).substr(0, 128)));
+    write_text(0, out, short_text(std::string_view(filler).substr(0, static_cast<std::size_t>(before - 128))));
     write_integer(0, out, std::numeric_limits<std::int64_t>::min());
     write_unsigned(1, out, 7);
     end_write(out);
@@ -184,8 +191,8 @@ TEST_F(TextStreamTest, FailedTransferDropsTheBytesAndSets101) {
 
 TEST_F(TextStreamTest, TransferFailingInsideAnItemStillAppendsTheRest) {
   os.write_outcomes = {{-1, 232}};
-  write_text(0, standard_output(), ConstantText(std::string(200, 'a')));
-  write_text(0, standard_output(), ConstantText(std::string(100, 'b')));
+  write_text(0, standard_output(), short_text(std::string(200, 'a')));
+  write_text(0, standard_output(), short_text(std::string(100, 'b')));
   EXPECT_EQ(pending_error_code, 101);
   EXPECT_EQ(standard_output().position, 44);
 }

@@ -16,7 +16,6 @@ TEST(ShortText, AppendingPastTheEndCuts) {
   text += "bcdefgh";
   text += 'i';
   EXPECT_EQ(text.view(), std::string(250, 'a') + "bcdef");
-  EXPECT_EQ(ConstantText(text).size(), max_short_text);
 }
 
 TEST(NumberText, HexadecimalIsUpperCaseAndPaddedToAtMost16Digits) {
