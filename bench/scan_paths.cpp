@@ -9,7 +9,7 @@
 
 #include "programs/scans/divisors.hpp"
 
-namespace paths = console::scan_paths;
+namespace paths = scans::scan_paths;
 
 namespace {
 

@@ -25,7 +25,7 @@ void main() {
   const std::int32_t B = static_cast<std::int32_t>(static_cast<std::uint32_t>(N) - 1);
   if (B >= 2) {
     for (I = 2;; ++I) {
-      I = first_divisor_or_last(N, I, B);  // on to the next candidate that divides N, or to B
+      I = scans::first_divisor_or_last(N, I, B);  // on to the next candidate that divides N, or to B
       if (std::int64_t{N} % std::int64_t{I} == 0) {
         EXISTE_DIVISEUR = true;
         break;

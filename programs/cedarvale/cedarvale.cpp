@@ -24,7 +24,7 @@ void main() {
   TROUVE = false;
   I = 2;
   while (I < N && !TROUVE) {
-    I = first_divisor_or_last(N, I, N - 1);  // on to the next candidate that divides N, or to N - 1
+    I = scans::first_divisor_or_last(N, I, N - 1);  // on to the next candidate that divides N, or to N - 1
     if (std::int64_t{N} % std::int64_t{I} == 0) TROUVE = true;
     I = I + 1;
   }

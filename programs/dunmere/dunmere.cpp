@@ -34,7 +34,7 @@ void main() {
     // The only multiple of 0 is 0, which lies outside M + 1 .. N.
     if (M != 0) {
       for (I = M + 1;; ++I) {
-        I = first_multiple_or_last(M, I, N);  // on to the next multiple of M, or to N
+        I = scans::first_multiple_or_last(M, I, N);  // on to the next multiple of M, or to N
         if (std::int64_t{I} % std::int64_t{M} == 0) {
           write_integer(0, standard_output(), I); check();
           write_text(0, standard_output(), " est un mutiple de "); check();

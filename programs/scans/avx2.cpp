@@ -5,7 +5,7 @@
 #include "programs/scans/divisors.hpp"
 #include "programs/scans/lane_scans.hpp"
 
-namespace console::scan_paths {
+namespace scans::scan_paths {
 
 namespace {
 
@@ -37,4 +37,4 @@ std::int32_t first_multiple_or_last_avx2(std::int32_t m, std::int32_t first, std
   return static_cast<std::int32_t>(lane_scans::multiple_scan<Avx2>(scan_steps::magnitude(m), first, last));
 }
 
-}  // namespace console::scan_paths
+}  // namespace scans::scan_paths

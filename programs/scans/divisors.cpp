@@ -4,7 +4,7 @@
 
 #include "programs/scans/scan_steps.hpp"
 
-namespace console {
+namespace scans {
 
 namespace scan_paths {
 
@@ -57,4 +57,4 @@ std::int32_t first_multiple_or_last(std::int32_t m, std::int32_t first, std::int
   return widest_multiple_scan(m, first, last);
 }
 
-}  // namespace console
+}  // namespace scans

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <span>
 
-namespace console {
+namespace scans {
 
 // The first divisor of `n` in first..last, or `last` if none of them divides
 // `n`. Requires 2 <= first <= last.
@@ -49,4 +49,4 @@ std::int32_t first_multiple_or_last_neon(std::int32_t m, std::int32_t first, std
 
 }  // namespace scan_paths
 
-}  // namespace console
+}  // namespace scans

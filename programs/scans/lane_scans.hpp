@@ -1,28 +1,19 @@
 // The carried scans on vectors of 32-bit lanes, written once for every vector
 // width. A path instantiates them with a type that gives its vectors' shape
-// and its tests of a whole vector:
-//   Path::lanes                  32-bit lanes per vector (an even number)
-//   Path::vectors                vectors stepped side by side: each is a chain of
-//                                subtractions of its own, so that the processor
-//                                can run as many at once as it has units for
-//   Path::steps                  steps of every vector in a block
-//   Path::any_not_positive(v)    whether a lane of v, a Vectors<4 * lanes>::Int, is 0 or below
-//   Path::any_negative(v)        whether a lane of v is below 0
-//   Path::any_set(m)             whether a lane of m, a Vectors<4 * lanes>::RealMask, is set
-//   Path::keep(v)                a barrier that the compiler does not look through:
-//                                v is computed, and taken as changed, where it stands
-// Each path's type is local to its own source file, so every instantiation
-// stays in the file compiled for that path's processor.
+// and its tests of a whole vector (LanePath below). Each path's type is local
+// to its own source file, so every instantiation stays in the file compiled
+// for that path's processor.
 //
 // Every candidate is tested in order with its exact remainder; the lanes only
 // compute many remainders at once.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 
 #include "programs/scans/scan_steps.hpp"
 
-namespace console::lane_scans {
+namespace scans::lane_scans {
 
 // Vectors of `bytes` bytes: 32-bit lanes, and binary64 lanes with the masks
 // their comparisons give.
@@ -34,9 +25,31 @@ struct Vectors {
   typedef std::int64_t RealMask __attribute__((vector_size(bytes)));
 };
 
+// What a path gives the scans:
+//   lanes                32-bit lanes per vector (an even number)
+//   vectors              vectors stepped side by side: each is a chain of
+//                        subtractions of its own, so that the processor can
+//                        run as many at once as it has units for
+//   steps                steps of every vector in a block
+//   any_not_positive(v)  whether a lane of v is 0 or below
+//   any_negative(v)      whether a lane of v is below 0
+//   any_set(m)           whether a lane of the comparison mask m is set
+//   keep(v)              a barrier that the compiler does not look through:
+//                        v is computed, and taken as changed, where it stands
+template <class Path>
+concept LanePath = Path::lanes >
+0 && Path::lanes % 2 == 0 && Path::vectors > 0 && Path::steps > 0 &&
+    requires(const typename Vectors<4 * Path::lanes>::Int& v, typename Vectors<4 * Path::lanes>::Int& held,
+             const typename Vectors<4 * Path::lanes>::RealMask& m) {
+  { Path::any_not_positive(v) } -> std::same_as<bool>;
+  { Path::any_negative(v) } -> std::same_as<bool>;
+  { Path::any_set(m) } -> std::same_as<bool>;
+  Path::keep(held);
+};
+
 // Vectors are passed by reference only: a vector wider than the processor
 // the caller is compiled for has no agreed way of being passed by value.
-template <class Path>
+template <LanePath Path>
 struct Lanes {
   static constexpr int lanes = Path::lanes;
   using Int = typename Vectors<4 * lanes>::Int;
@@ -89,7 +102,7 @@ struct Lanes {
 // range (at least 2), so no lane divides by zero or makes an invalid
 // operation. A block with a divisor, and the last candidates, are finished one
 // by one.
-template <class Path>
+template <LanePath Path>
 std::int64_t divided_scan(std::int32_t n, std::int64_t first, std::int64_t end) {
   using L = Lanes<Path>;
   constexpr int division_vectors = 4, division_block = L::real_lanes * division_vectors;
@@ -119,7 +132,7 @@ std::int64_t divided_scan(std::int32_t n, std::int64_t first, std::int64_t end) 
 // 0 or below, or of the candidates too few for a block; `remainder` is left
 // as that block's start. Apart, so that the loop holds every vector in a
 // register.
-template <class Path>
+template <LanePath Path>
 [[gnu::noinline]] std::int64_t uncorrected_blocks(typename Lanes<Path>::Int (&remainder)[Path::vectors],
                                                   const typename Lanes<Path>::Int (&take)[Path::vectors],
                                                   std::int64_t next, std::int64_t end) {
@@ -150,7 +163,7 @@ template <class Path>
 // correction while none needs it; the block that does, and the candidates too
 // few for a block, are stepped with it one step at a time, and the step that
 // finds a divisor is finished one by one.
-template <class Path>
+template <LanePath Path>
 std::int64_t carried_scan(std::uint32_t a, std::int64_t first, std::int64_t end) {
   using L = Lanes<Path>;
   using Int = typename L::Int;
@@ -188,7 +201,7 @@ std::int64_t carried_scan(std::uint32_t a, std::int64_t first, std::int64_t end)
   return scan_steps::carried_scan(a, next, end);
 }
 
-template <class Path>
+template <LanePath Path>
 std::int64_t divisor_scan(std::int32_t n, std::int64_t first, std::int64_t end) {
   const std::uint32_t a = scan_steps::magnitude(n);
   std::int64_t carried = scan_steps::carry_threshold(a, Lanes<Path>::stride);
@@ -207,7 +220,7 @@ std::int64_t divisor_scan(std::int32_t n, std::int64_t first, std::int64_t end) 
 // vector, so that the compiler cannot merge a lane's steps into one. A
 // multiple among the first `stride` numbers and a short range are left to the
 // scalar scan.
-template <class Path>
+template <LanePath Path>
 std::int64_t multiple_scan(std::uint32_t divisor, std::int64_t first, std::int64_t end) {
   using L = Lanes<Path>;
   using Int = typename L::Int;
@@ -247,4 +260,4 @@ std::int64_t multiple_scan(std::uint32_t divisor, std::int64_t first, std::int64
   return scan_steps::multiple_scan(next, end, distance - static_cast<std::uint32_t>(next - first));
 }
 
-}  // namespace console::lane_scans
+}  // namespace scans::lane_scans

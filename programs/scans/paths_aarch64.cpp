@@ -1,7 +1,7 @@
 // The scans' paths on a 64-bit ARM processor, where NEON is always present.
 #include "programs/scans/divisors.hpp"
 
-namespace console::scan_paths {
+namespace scans::scan_paths {
 
 namespace {
 
@@ -16,4 +16,4 @@ constexpr Path built[] = {
 
 std::span<const Path> paths() { return built; }
 
-}  // namespace console::scan_paths
+}  // namespace scans::scan_paths

@@ -1,7 +1,7 @@
 // The scans' paths on a processor with no vector path of its own.
 #include "programs/scans/divisors.hpp"
 
-namespace console::scan_paths {
+namespace scans::scan_paths {
 
 namespace {
 
@@ -15,4 +15,4 @@ constexpr Path built[] = {
 
 std::span<const Path> paths() { return built; }
 
-}  // namespace console::scan_paths
+}  // namespace scans::scan_paths

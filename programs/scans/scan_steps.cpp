@@ -2,7 +2,7 @@
 
 #include <bit>
 
-namespace console::scan_steps {
+namespace scans::scan_steps {
 
 namespace {
 
@@ -48,4 +48,4 @@ std::int64_t carried_scan(std::uint32_t a, std::int64_t first, std::int64_t end)
   return end;
 }
 
-}  // namespace console::scan_steps
+}  // namespace scans::scan_steps

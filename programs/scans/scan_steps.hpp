@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace console::scan_steps {
+namespace scans::scan_steps {
 
 inline std::uint32_t magnitude(std::int32_t x) {
   return x < 0 ? 0u - static_cast<std::uint32_t>(x) : static_cast<std::uint32_t>(x);
@@ -55,4 +55,4 @@ inline std::int64_t multiple_scan(std::int64_t first, std::int64_t end, std::uin
   return end;
 }
 
-}  // namespace console::scan_steps
+}  // namespace scans::scan_steps

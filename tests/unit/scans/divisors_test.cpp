@@ -16,13 +16,15 @@
 #include "programs/scans/lane_scans.hpp"
 #include "tests/unit/floating_point_setting.hpp"
 
-namespace console {
+namespace scans {
 
 namespace scan_paths {
 void PrintTo(const Path& path, std::ostream* out) { *out << path.name; }
 }  // namespace scan_paths
 
 namespace {
+
+using namespace console;
 
 constexpr std::int32_t min32 = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t max32 = std::numeric_limits<std::int32_t>::max();
@@ -117,7 +119,7 @@ class ScanTest : public ::testing::TestWithParam<scan_paths::Path> {
     if (!GetParam().available()) GTEST_SKIP() << "path " << GetParam().name << ": this processor lacks it";
     load_floating_point_setting();
   }
-  void TearDown() override { testing::restore_process_floating_point(); }
+  void TearDown() override { console::testing::restore_process_floating_point(); }
 
   void expect_divisor_scans_agree(const std::vector<Range>& ranges) {
     for (const Range& range : ranges)
@@ -409,4 +411,4 @@ TEST_P(ScanTest, MultipleScanLongRandomRanges) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace scans
