@@ -75,23 +75,28 @@ if(CONSOLE_HARDENED)
   endif()
 endif()
 
-# console_program(<name> [UNWINDING] [SOURCE <file>] [LIBRARIES <libraries>...]):
-# the program <name>, compiled once into the object library <name>_objects
-# (from <name>/<name>.cpp unless SOURCE says otherwise) and linked into the
+# console_program(<name> [SOURCE <file>] [LIBRARIES <libraries>...]
+#                 [DESCRIPTION <text>] [EXCEPTIONS] [UNLISTED]): the program
+# <name>, compiled once into the object library <name>_objects (from
+# <name>/<name>.cpp unless SOURCE says otherwise) and linked into the
 # executable <name>. The program defines what the process entry declares;
-# the executable links the entry's object: with UNWINDING the one whose raises
-# unwind to the start-up wrapper, so that the program's clean-up actions run
-# (console_unwinding_entry), otherwise the one whose raises go straight to
-# their report (console_entry). console_program_executable links the same
-# objects into another executable, such as a fault-injection twin; ENTRY
-# names another entry for it.
+# the executable links the entry's object. EXCEPTIONS says that the
+# program's run-time errors and faults become exceptions: its entry is the
+# one whose raises unwind to the start-up wrapper, so that the program's
+# clean-up actions run (console_unwinding_entry); otherwise raises go
+# straight to their report (console_entry). Each program but an UNLISTED
+# one (a test's own) joins the table of programs (CONSOLE_PROGRAMS, and
+# programs.json in the build tree) that the tests, the packaging and CI
+# read; DESCRIPTION is its line there. console_program_executable links the
+# same objects into another executable, such as a fault-injection twin;
+# ENTRY names another entry for it.
 function(console_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 PROGRAM "UNWINDING" "SOURCE" "LIBRARIES")
+  cmake_parse_arguments(PARSE_ARGV 1 PROGRAM "EXCEPTIONS;UNLISTED" "SOURCE;DESCRIPTION" "LIBRARIES")
   if(NOT PROGRAM_SOURCE)
     set(PROGRAM_SOURCE ${name}/${name}.cpp)
   endif()
   set(entry console_entry)
-  if(PROGRAM_UNWINDING)
+  if(PROGRAM_EXCEPTIONS)
     set(entry console_unwinding_entry)
   endif()
   cmake_path(GET PROGRAM_SOURCE PARENT_PATH relative_dir)
@@ -105,6 +110,36 @@ function(console_program name)
     PRIVATE ${entry} console_warnings console_line_information console_fault_unwinding)
   target_compile_options(${name}_objects PRIVATE -ffile-prefix-map=${source_dir}/=)
   console_program_executable(${name} ${name})
+  if(NOT PROGRAM_UNLISTED)
+    if(NOT PROGRAM_DESCRIPTION)
+      message(FATAL_ERROR "console_program(${name}): no DESCRIPTION for the table of programs")
+    endif()
+    cmake_path(ABSOLUTE_PATH PROGRAM_SOURCE BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
+    cmake_path(RELATIVE_PATH PROGRAM_SOURCE BASE_DIRECTORY ${PROJECT_SOURCE_DIR})
+    set_target_properties(${name} PROPERTIES CONSOLE_SOURCE ${PROGRAM_SOURCE}
+      CONSOLE_DESCRIPTION "${PROGRAM_DESCRIPTION}" CONSOLE_EXCEPTIONS $<BOOL:${PROGRAM_EXCEPTIONS}>)
+    set_property(GLOBAL APPEND PROPERTY CONSOLE_PROGRAMS ${name})
+  endif()
+endfunction()
+
+# console_program_table(<file>): writes the table of programs into <file> at
+# generation time, one entry per program in the order they were declared:
+# its name, its executable's file name, its source (relative to the source
+# tree) and its description, and whether its errors become exceptions.
+function(console_program_table file)
+  get_property(programs GLOBAL PROPERTY CONSOLE_PROGRAMS)
+  set(entries)
+  foreach(program IN LISTS programs)
+    get_target_property(source ${program} CONSOLE_SOURCE)
+    get_target_property(description ${program} CONSOLE_DESCRIPTION)
+    get_target_property(exceptions ${program} CONSOLE_EXCEPTIONS)
+    string(REPLACE "\\" "\\\\" description "${description}")
+    string(REPLACE "\"" "\\\"" description "${description}")
+    list(APPEND entries "  {\"name\": \"${program}\", \"file\": \"$<TARGET_FILE_NAME:${program}>\", \"source\": \"${source}\",
+   \"exceptions\": $<IF:${exceptions},true,false>, \"description\": \"${description}\"}")
+  endforeach()
+  list(JOIN entries ",\n" entries)
+  file(GENERATE OUTPUT ${file} CONTENT "{\"programs\": [\n${entries}\n]}\n")
 endfunction()
 
 function(console_program_executable target program)

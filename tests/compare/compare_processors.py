@@ -22,6 +22,10 @@ import subprocess
 import sys
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
+from program_model import DRAWS  # noqa: E402
+from program_table import PROGRAMS  # noqa: E402
+
 ADDRESS = re.compile(rb"\$[0-9A-F]{16}")
 LOCALES = ["C", "C.UTF-8", "fr_FR.UTF-8", "fr_FR.ISO-8859-1", "ps_AF.UTF-8"]
 BAD_NUMBERS = ["abc", "12abc", "4294967301", "2147483648", "-2147483649", "", "\x1a", "+", "-", "0x", "$1G"]
@@ -35,15 +39,10 @@ def cases(seed, count):
     draw = random.Random(seed)
     found = []
     for _ in range(count):
-        n = draw.choice([draw.randint(-5, 200), draw.randint(0, 25)])
-        found.append(("ashgrove", f"{n}\r\n\r\n", "C"))
-        for program in ("birchfold", "cedarvale"):
-            n = draw.choice([draw.randint(-10, 100), draw.randint(0, 1 << 20), draw.randint(-(1 << 31), (1 << 31) - 1)])
-            found.append((program, f"{n}\r\n\r\n", "C"))
-        n, m = draw.randint(-50, 400), draw.randint(-20, 60)
-        found.append(("dunmere", f"{n}\r\n{m}\r\n\r\n", "C"))
+        for program in PROGRAMS:
+            found.append((program, DRAWS[program](draw), "C"))
     for bad in BAD_NUMBERS:
-        for program in ("ashgrove", "birchfold", "cedarvale", "dunmere"):
+        for program in PROGRAMS:
             found.append((program, f"{bad}\r\n\r\n", "C"))
     for fault in PROBE_FAULTS:
         for convert in (0, 1):

@@ -2,7 +2,8 @@
 the exit report, and in a program with the exception conversion the exception
 report.
 
-PROGRAM_DIR names the directory of the built programs; PROGRAM_RUNNER (for
+PROGRAM_DIR names the directory of the built programs, PROGRAM_TABLE the
+table of programs that lists them (program_table.py); PROGRAM_RUNNER (for
 example "wine", or an emulator of another processor) and PROGRAM_SUFFIX
 (".exe") select another platform's builds; BINUTILS_PREFIX names the binary
 tools that read its files ("aarch64-linux-gnu-").
@@ -14,9 +15,12 @@ import unittest
 from pathlib import Path
 
 from program_model import EXCEPTION_PROGRAMS
+from program_table import ENTRIES
+from reports import ADDRESS, ERROR_HEADER, error_header_pattern, exception_header_pattern
 
 PROGRAM_DIR = Path(os.environ.get("PROGRAM_DIR", Path(__file__).resolve().parents[2] / "build" / "bin"))
-PROGRAM_SOURCE_DIR = Path(os.environ.get("PROGRAM_SOURCE_DIR", Path(__file__).resolve().parents[2] / "programs"))
+SOURCE_ROOT = Path(__file__).resolve().parents[2]
+SOURCES = {entry["name"]: SOURCE_ROOT / entry["source"] for entry in ENTRIES}
 RUNNER = os.environ.get("PROGRAM_RUNNER", "").split()
 SUFFIX = os.environ.get("PROGRAM_SUFFIX", "")
 WINDOWS = SUFFIX == ".exe"  # Windows programs, run under Wine
@@ -56,7 +60,7 @@ def run(program, stdin=b"", stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=
 
 def source_file(program):
     """The source of a program given by name, or the source file given by path."""
-    return program if isinstance(program, Path) else PROGRAM_SOURCE_DIR / program / (program + ".cpp")
+    return program if isinstance(program, Path) else SOURCES[program]
 
 
 def source_line(program, statement):
@@ -70,7 +74,6 @@ def source_line(program, statement):
     return found[occurrence]
 
 
-ADDRESS = rb"[0-9A-F]{16}"
 CALLER_LINES = rb"(?:  \$" + ADDRESS + rb"[^\r\n]*\r\n)*"
 
 # The class line of the exception report for a run-time error code: the rows
@@ -108,8 +111,7 @@ class ProgramTestCase(unittest.TestCase):
 
     def assert_exit_report(self, report, code, program, statement):
         """The exit report of a run-time error raised by the check after `statement`."""
-        match = re.fullmatch(rb"Runtime error (\d+) at \$(" + ADDRESS + rb")\r\n(.*)\r\n  \$" + ADDRESS + rb"\r\n\r\n",
-                             report, re.S)
+        match = re.fullmatch(error_header_pattern() + rb"\r\n(.*)\r\n  \$" + ADDRESS + rb"\r\n\r\n", report, re.S)
         self.assertIsNotNone(match, report)
         self.assertEqual(int(match.group(1)), code)
         self.assert_backtrace_line(match.group(3), match.group(2), program, statement)
@@ -117,12 +119,12 @@ class ProgramTestCase(unittest.TestCase):
     def assert_exception_report(self, report, class_and_message, program, statement):
         """The report of an exception object raised at `statement`, which reached
         the start-up wrapper."""
-        match = re.fullmatch(rb"An unhandled exception occurred at \$(" + ADDRESS + rb"):\r\n(.*?)\r\n([^\r\n]*)\r\n" +
-                             CALLER_LINES + rb"\r\n", report, re.S)
+        match = re.fullmatch(exception_header_pattern() + rb"\r\n(.*?)\r\n([^\r\n]*)\r\n" + CALLER_LINES + rb"\r\n",
+                             report, re.S)
         self.assertIsNotNone(match, report)
         self.assertEqual(match.group(2), class_and_message)
         self.assert_backtrace_line(match.group(3), match.group(1), program, statement)
-        self.assertNotIn(b"Runtime error ", report)
+        self.assertNotIn(ERROR_HEADER, report)
 
     def assert_error_report(self, report, code, program, statement):
         """The report of run-time error `code` at `statement`: the exit report,

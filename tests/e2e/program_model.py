@@ -5,10 +5,11 @@ Statements are (source text, occurrence) pairs: the occurrence-th line of the
 program's source (0 the first, -1 the last) that holds the text.
 """
 
+from program_table import EXCEPTION_PROGRAMS
+
 INT32_MIN, INT32_MAX = -(2 ** 31), 2 ** 31 - 1
 MALFORMED, RANGE_CHECK, FLOAT_OVERFLOW = 106, 201, 205
 MAX_TOKEN = 255
-EXCEPTION_PROGRAMS = ("ashgrove",)  # its run-time errors become exceptions
 EXCEPTION_STATUS = 217
 
 READ_N = ("read_integer(standard_input(), N); check();", 0)
@@ -319,4 +320,30 @@ def loop_length(program, session):
     return prime_loop_length(session.values[0])
 
 
+# What each program of the table does: its model over a standard input, the
+# prompt it shows first, sessions that reach each way its run ends (the
+# failing-request tests run them), and a draw of a random session (the
+# comparison across processors).
 MODELS = {"ashgrove": factorial, "birchfold": prime_test, "cedarvale": prime_test, "dunmere": multiples}
+PROMPTS = {"ashgrove": b"n = ", "birchfold": b"n = ", "cedarvale": b"n = ", "dunmere": b"Entrer n = "}
+PRIME_SESSIONS = [b"9\r\n\r\n", b"7\r\n\r\n", b"1\r\n\r\n", b"10 3\n\n"]
+SESSIONS = {
+    # A whole number, the exponent form, the overflowing product, a negative N.
+    "ashgrove": [b"5\r\n\r\n", b"19\r\n\r\n", b"171\r\n\r\n", b"-3\r\n\r\n"],
+    "birchfold": PRIME_SESSIONS,
+    "cedarvale": PRIME_SESSIONS,
+    "dunmere": [b"20\r\n6\r\n\r\n", b"9\r\n5\r\n\r\n", b"3\r\n8\r\n\r\n", b"5\r0\r\r"],
+}
+
+
+def draw_prime_session(draw):
+    n = draw.choice([draw.randint(-10, 100), draw.randint(0, 1 << 20), draw.randint(INT32_MIN, INT32_MAX)])
+    return f"{n}\r\n\r\n"
+
+
+DRAWS = {
+    "ashgrove": lambda draw: f"{draw.choice([draw.randint(-5, 200), draw.randint(0, 25)])}\r\n\r\n",
+    "birchfold": draw_prime_session,
+    "cedarvale": draw_prime_session,
+    "dunmere": lambda draw: f"{draw.randint(-50, 400)}\r\n{draw.randint(-20, 60)}\r\n\r\n",
+}

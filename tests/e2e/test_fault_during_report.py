@@ -14,6 +14,7 @@ import unittest
 
 from harness import ADDRESS, RUNNER, TIMEOUT, ProgramTestCase, command
 from program_model import EXCEPTION_STATUS
+from reports import ANY_HEADER, EXCEPTION_HEADER, error_header
 from test_process_limits import needs_a_loader
 
 F_SETPIPE_SZ = 1031
@@ -33,12 +34,12 @@ class Header:
 # (program, input, the report's stream, its first line, the status, what the
 # other stream holds)
 REPORTS = [
-    ("birchfold", b"abc\r\n", "stderr", Header(b"Runtime error 106 at $", b"\r\n"), 106, b"n = "),
-    ("cedarvale", b"abc\r\n", "stderr", Header(b"Runtime error 106 at $", b"\r\n"), 106, b"n = "),
-    ("dunmere", b"abc\r\n", "stderr", Header(b"Runtime error 106 at $", b"\r\n"), 106, b"Entrer n = "),
+    ("birchfold", b"abc\r\n", "stderr", Header(error_header(106), b"\r\n"), 106, b"n = "),
+    ("cedarvale", b"abc\r\n", "stderr", Header(error_header(106), b"\r\n"), 106, b"n = "),
+    ("dunmere", b"abc\r\n", "stderr", Header(error_header(106), b"\r\n"), 106, b"Entrer n = "),
     # The hardware-fault report of a division by zero.
-    ("fault_probe", b"1 0\r\n", "stdout", Header(b"Runtime error 200 at $", b"\r\n"), 200, b""),
-    ("ashgrove", b"abc\r\n", "stderr", Header(b"An unhandled exception occurred at $", b":\r\n"), 217, b"n = "),
+    ("fault_probe", b"1 0\r\n", "stdout", Header(error_header(200), b"\r\n"), 200, b""),
+    ("ashgrove", b"abc\r\n", "stderr", Header(EXCEPTION_HEADER, b":\r\n"), 217, b"n = "),
 ]
 
 
@@ -118,7 +119,7 @@ class FaultDuringReportTests(ProgramTestCase):
                     if got.returncode == -signal.SIGSEGV and got.stdout == got.stderr == b"":
                         continue
                     written = got.stdout + got.stderr
-                    headers = re.findall(rb"Runtime error (\d+) |An unhandled exception", written)
+                    headers = re.findall(ANY_HEADER, written)
                     self.assertLessEqual(len(headers), 1, written)
                     if not headers:
                         self.assertEqual(got.returncode, status, written)

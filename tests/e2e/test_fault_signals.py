@@ -11,10 +11,10 @@ import time
 import unittest
 
 from harness import ADDRESS, RUNNER, ProgramTestCase, command, location, run
-from program_model import EXCEPTION_PROGRAMS, READ_N, SKIP
+from reports import error_header, error_header_pattern
+from program_model import EXCEPTION_PROGRAMS, PROMPTS, READ_N, SKIP
 
 FAULT_SIGNALS = [signal.SIGFPE, signal.SIGSEGV, signal.SIGILL, signal.SIGBUS]
-PROMPTS = {"ashgrove": b"n = ", "birchfold": b"n = ", "cedarvale": b"n = ", "dunmere": b"Entrer n = "}
 WAIT = 10  # seconds for a step that takes milliseconds
 
 
@@ -76,8 +76,8 @@ class FaultSignalTests(ProgramTestCase):
             report = stderr
         else:
             self.assertEqual(stderr, b"")
-            match = re.fullmatch(re.escape(shown) + rb"(Runtime error 255 at \$(" + ADDRESS
-                                 + rb")\r\n  \$\2[^\r\n]*\r\n(?:  \$" + ADDRESS + rb"[^\r\n]*\r\n)*\r\n)", stdout)
+            match = re.fullmatch(re.escape(shown) + rb"(" + error_header_pattern(255) + rb"\r\n  \$\2[^\r\n]*\r\n"
+                                 rb"(?:  \$" + ADDRESS + rb"[^\r\n]*\r\n)*\r\n)", stdout)
             self.assertIsNotNone(match, stdout)
             self.assertEqual(status, 255)
             report = match.group(1)
@@ -106,7 +106,7 @@ class FaultSignalTests(ProgramTestCase):
 
     def test_fault_under_an_inherited_mask_is_reported(self):
         got = run("fault_probe", b"1 0\r\n", preexec_fn=mask_fault_signals)
-        self.assertTrue(got.stdout.startswith(b"Runtime error 200 at $"), got.stdout)
+        self.assertTrue(got.stdout.startswith(error_header(200)), got.stdout)
         self.assertEqual(got.status, 200)
 
 

@@ -8,6 +8,7 @@ from pathlib import Path
 
 from harness import ADDRESS, CALLER_LINES, WINDOWS, ProgramTestCase, location, run
 from program_model import factorial_line
+from reports import error_header_pattern, exception_header_pattern
 
 PROBE_SOURCE = Path(__file__).resolve().parents[1] / "probes" / "fault_probe" / "fault_probe.cpp"
 
@@ -52,7 +53,7 @@ class FaultProbeTests(ProgramTestCase):
         for fault, statement, code, _ in PROBE_FAULTS:
             with self.subTest(fault=fault):
                 got = run("fault_probe", f"{fault} 0\r\n".encode())
-                match = re.fullmatch(rb"Runtime error (\d+) at \$(" + ADDRESS + rb")\r\n([^\r\n]*)\r\n(" +
+                match = re.fullmatch(error_header_pattern() + rb"\r\n([^\r\n]*)\r\n(" +
                                      CALLER_LINES + rb")\r\nwaiting", got.stdout)
                 self.assertIsNotNone(match, got.stdout)
                 self.assertEqual(int(match.group(1)), code)
@@ -85,7 +86,7 @@ class FaultProbeTests(ProgramTestCase):
             with self.subTest(fault=fault):
                 got = run("fault_probe", f"{fault} 0\r\n".encode())
                 lines = got.stderr.split(b"\r\n")
-                header = re.fullmatch(rb"Runtime error 201 at \$(" + ADDRESS + rb")", lines[0])
+                header = re.fullmatch(error_header_pattern(201), lines[0])
                 self.assertIsNotNone(header, got.stderr)
                 self.assertEqual(lines[1], b"  $" + header.group(1) + location(PROBE_SOURCE, INNERMOST_CHECK, "nest"))
                 self.assertEqual(len(lines), 2 + len(callers) + 2, got.stderr)  # an empty line ends the report
@@ -99,7 +100,7 @@ class FaultProbeTests(ProgramTestCase):
     def test_pattern_with_a_fourth_section_separator_raises_the_conversion_error(self):
         # Raised inside the run-time's formatter (an address-only line), which
         # the main routine called.
-        report = re.compile(rb"An unhandled exception occurred at \$(" + ADDRESS + rb"):\r\n"
+        report = re.compile(exception_header_pattern() + rb"\r\n"
                             rb"EConvertError: Invalid float format\r\n"
                             rb"  \$(" + ADDRESS + rb")\r\n"
                             rb"  \$" + ADDRESS + re.escape(location(PROBE_SOURCE, FOURTH_SEPARATOR)) + rb"\r\n" +

@@ -9,6 +9,7 @@ import unittest
 from pathlib import Path
 
 from harness import ADDRESS, PROGRAM_DIR, RUNNER, SUFFIX, TIMEOUT, ProgramTestCase, command, run
+from program_table import EXIT_REPORT_PROGRAMS
 
 READ_N = "read_integer(standard_input(), N); check();"
 READ_M = "read_integer(standard_input(), M); check();"
@@ -17,8 +18,8 @@ PROMPT_END = "end_write(standard_output()); check();"
 
 class LocatedReportTests(ProgramTestCase):
     def test_malformed_numbers(self):
-        rows = [("birchfold", b"abc\r\n", READ_N), ("cedarvale", b"abc\r\n", READ_N), ("dunmere", b"abc\r\n", READ_N),
-                ("dunmere", b"5\r\nx\r\n", READ_M)]
+        rows = [(program, b"abc\r\n", READ_N) for program in EXIT_REPORT_PROGRAMS]
+        rows.append(("dunmere", b"5\r\nx\r\n", READ_M))
         for program, typed, statement in rows:
             with self.subTest(program=program, typed=typed):
                 got = run(program, typed)
@@ -26,7 +27,7 @@ class LocatedReportTests(ProgramTestCase):
                 self.assertEqual(got.status, 106)
 
     def test_unusable_standard_output(self):
-        for program in ("birchfold", "cedarvale", "dunmere"):
+        for program in EXIT_REPORT_PROGRAMS:
             with self.subTest(program=program), open("/dev/full", "wb") as full:
                 got = run(program, b"7\r\n\r\n", stdout=full)
                 self.assert_exit_report(got.stderr, 101, program, PROMPT_END)

@@ -8,8 +8,8 @@ import unittest
 
 from harness import ADDRESS, PROGRAM_DIR, RUNNER, ProgramTestCase, run
 from program_model import EXCEPTION_PROGRAMS, EXCEPTION_STATUS
-
-EXIT_REPORT_PROGRAMS = ("birchfold", "cedarvale", "dunmere")
+from program_table import EXIT_REPORT_PROGRAMS
+from reports import error_header, error_header_pattern
 PROMPT_END = "end_write(standard_output()); check();"
 
 
@@ -44,7 +44,7 @@ class DescriptorLimitTests(ProgramTestCase):
         for program in EXIT_REPORT_PROGRAMS:
             with self.subTest(program=program):
                 got = run(program, b"abc\r\n", preexec_fn=limit(resource.RLIMIT_NOFILE, 3))
-                match = re.fullmatch(rb"Runtime error 106 at \$(" + ADDRESS + rb")\r\n  \$(" + ADDRESS +
+                match = re.fullmatch(error_header_pattern(106) + rb"\r\n  \$(" + ADDRESS +
                                      rb")[^\r\n]*\r\n  \$" + ADDRESS + rb"\r\n\r\n", got.stderr)
                 self.assertIsNotNone(match, got.stderr)
                 self.assertEqual(match.group(1), match.group(2))
@@ -52,7 +52,7 @@ class DescriptorLimitTests(ProgramTestCase):
 
     def test_no_descriptor_to_open_still_tells_a_stack_overflow(self):
         got = run("fault_probe", b"3 0\r\n", preexec_fn=limit(resource.RLIMIT_NOFILE, 3))
-        self.assertTrue(got.stdout.startswith(b"Runtime error 202 at $"), got.stdout)
+        self.assertTrue(got.stdout.startswith(error_header(202)), got.stdout)
         self.assertEqual(got.status, 202)
 
 

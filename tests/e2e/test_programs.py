@@ -8,8 +8,10 @@ import unittest
 from pathlib import Path
 
 from harness import RUNNER, WINDOWS, ProgramTestCase, command, run
+from program_model import MODELS, prime_test
+from program_table import EXIT_REPORT_PROGRAMS, PROGRAMS
 
-PRIME_PROGRAMS = ("birchfold", "cedarvale")
+PRIME_PROGRAMS = tuple(program for program in PROGRAMS if MODELS[program] is prime_test)
 READ_N = "read_integer(standard_input(), N); check();"
 PROMPT_END = "end_write(standard_output()); check();"
 
@@ -136,7 +138,7 @@ class FailingStreamTests(ProgramTestCase):
         broken_pipe_read, broken_pipe_write = os.pipe()
         os.close(broken_pipe_read)
         outputs = {"closed": lambda: os.close(1), "full disk": None, "closed pipe": None}
-        for program in PRIME_PROGRAMS + ("dunmere",):
+        for program in EXIT_REPORT_PROGRAMS:
             for kind in outputs:
                 with self.subTest(program=program, output=kind):
                     if kind == "closed":

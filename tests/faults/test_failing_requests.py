@@ -20,15 +20,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
 from harness import PROGRAM_DIR, SUFFIX, ProgramTestCase, binutil, run, source_line  # noqa: E402
-from program_model import END_WRITE, EXCEPTION_PROGRAMS, MODELS, PRODUCT, READ_N, run_status  # noqa: E402
-
-SESSIONS = {
-    # A whole number, the exponent form, the overflowing product, a negative N.
-    "ashgrove": [b"5\r\n\r\n", b"19\r\n\r\n", b"171\r\n\r\n", b"-3\r\n\r\n"],
-    "birchfold": [b"9\r\n\r\n", b"7\r\n\r\n", b"1\r\n\r\n", b"10 3\n\n"],
-    "cedarvale": [b"9\r\n\r\n", b"7\r\n\r\n", b"1\r\n\r\n", b"10 3\n\n"],
-    "dunmere": [b"20\r\n6\r\n\r\n", b"9\r\n5\r\n\r\n", b"3\r\n8\r\n\r\n", b"5\r0\r\r"],
-}
+from program_model import END_WRITE, EXCEPTION_PROGRAMS, MODELS, PRODUCT, READ_N, SESSIONS, run_status  # noqa: E402
 # Whole requests, and one byte per request so that a fault meets every refill.
 READ_CHUNKS = (256, 1)
 

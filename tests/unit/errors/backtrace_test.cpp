@@ -8,6 +8,7 @@
 
 #include "tests/unit/errors/backtrace_report.hpp"
 #include "tests/unit/location_text.hpp"
+#include "tests/unit/report_headers.hpp"
 
 namespace console::testing {
 namespace {
@@ -16,12 +17,11 @@ TEST_F(BacktraceTest, AnUnreadableExecutableGivesAddressOnlyLinesAndTheWholeRepo
   error_address = 0x1234;
   caller_address = 0x5678;
   EXPECT_EQ(exit_status_of(raise_with_one_caller), 106);
-  EXPECT_EQ(written(error_handle),
-            "Runtime error 106 at $0000000000001234\r\n"
-            "  $0000000000001234\r\n"
-            "  $0000000000005678\r\n"
-            "  $0000000000002222\r\n"
-            "\r\n");
+  EXPECT_EQ(written(error_handle), error_header(106, "0000000000001234") +
+                                       "  $0000000000001234\r\n"
+                                       "  $0000000000005678\r\n"
+                                       "  $0000000000002222\r\n"
+                                       "\r\n");
   EXPECT_EQ(os.files_opened, 0);
 }
 

@@ -5,6 +5,7 @@
 
 #include "console/errors/faults.hpp"
 #include "tests/unit/console_fixture.hpp"
+#include "tests/unit/report_headers.hpp"
 
 namespace console::testing {
 namespace {
@@ -122,10 +123,9 @@ TEST_F(ExceptionTest, CheckedErrorIsReportedAsAnException) {
             }),
             217);
   const std::string report = written(error_handle);
-  ASSERT_EQ(report.rfind("An unhandled exception occurred at $", 0), 0u) << report;
-  const std::string address = report.substr(36, 16);
-  EXPECT_EQ(report, "An unhandled exception occurred at $" + address +
-                        ":\r\n"
+  ASSERT_EQ(report.rfind(exception_header_start, 0), 0u) << report;
+  const std::string address = report.substr(exception_header_start.size(), 16);
+  EXPECT_EQ(report, exception_header(address) +
                         "EInOutError: Invalid input\r\n"
                         "  $" +
                         address +
@@ -142,11 +142,10 @@ TEST_F(ExceptionTest, FaultIsReportedAsAnException) {
               platform::fake::state().fault_handler({platform::FaultKind::float_unnamed, 8, 0x401234, 0x28});
             }),
             217);
-  EXPECT_EQ(written(error_handle),
-            "An unhandled exception occurred at $0000000000401234:\r\n"
-            "EOverflow: Floating point overflow\r\n"
-            "  $0000000000401234\r\n"
-            "\r\n");
+  EXPECT_EQ(written(error_handle), exception_header("0000000000401234") +
+                                       "EOverflow: Floating point overflow\r\n"
+                                       "  $0000000000401234\r\n"
+                                       "\r\n");
   EXPECT_EQ(written(output_handle), "");
 }
 
@@ -173,7 +172,7 @@ TEST_F(ExceptionTest, RaisedObjectIsAttributedToTheCallersReturnPoint) {
   raise_or_not = raise_exception;
   EXPECT_EQ(exit_status_through_the_wrapper(raising_routine), 217);
   const std::string report = written(error_handle);
-  const std::string prefix = "An unhandled exception occurred at $";
+  const std::string prefix(exception_header_start);
   ASSERT_EQ(report.rfind(prefix, 0), 0u) << report;
   const std::string address = report.substr(prefix.size(), 16);
   const std::uintptr_t attributed = std::stoull(address, nullptr, 16);

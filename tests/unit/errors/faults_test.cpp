@@ -7,6 +7,7 @@
 #include "console/errors/fault_codes.hpp"
 #include "console/platform/floating_point.hpp"
 #include "tests/unit/console_fixture.hpp"
+#include "tests/unit/report_headers.hpp"
 
 namespace console::testing {
 namespace {
@@ -52,8 +53,7 @@ TEST_F(FaultTest, EveryKindEndsTheRunWithTheCodeItIsClassifiedAs) {
     restore_process_floating_point();
     const platform::FloatingPointSetting before = platform::floating_point_setting();
     EXPECT_EQ(fault_and_report(fault), classified.code) << "kind " << kind;
-    EXPECT_EQ(written(output_handle), "Runtime error " + std::to_string(classified.code) +
-                                          " at $0000000000401000\r\n"
+    EXPECT_EQ(written(output_handle), error_header(classified.code, "0000000000401000") +
                                           "  $0000000000401000\r\n"
                                           "\r\n");
     EXPECT_EQ(platform::floating_point_setting(), classified.resets_floating_point ? start_up : before)
@@ -88,13 +88,12 @@ TEST_F(FaultTest, HardwareFaultReportOnStandardOutputThenTheWaitingBytes) {
   write_text(0, standard_output(), "waiting");
   EXPECT_EQ(fault_and_report({FaultKind::integer_divide_by_zero, 8, 0x401000, 0}), 200);
   EXPECT_EQ(os.walked_from, 0x401000u);
-  EXPECT_EQ(written(output_handle),
-            "Runtime error 200 at $0000000000401000\r\n"
-            "  $0000000000401000\r\n"
-            "  $0000000000401200\r\n"
-            "  $0000000000401300\r\n"
-            "\r\n"
-            "waiting");
+  EXPECT_EQ(written(output_handle), error_header(200, "0000000000401000") +
+                                        "  $0000000000401000\r\n"
+                                        "  $0000000000401200\r\n"
+                                        "  $0000000000401300\r\n"
+                                        "\r\n"
+                                        "waiting");
   EXPECT_EQ(written(error_handle), "");
 }
 

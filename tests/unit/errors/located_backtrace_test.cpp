@@ -9,6 +9,7 @@
 #include "console/errors/backtrace.hpp"
 #include "tests/unit/errors/backtrace_report.hpp"
 #include "tests/unit/line_fixtures.hpp"
+#include "tests/unit/report_headers.hpp"
 
 namespace console::testing {
 namespace {
@@ -44,8 +45,8 @@ TEST_F(LocatedBacktraceTest, ReportLinesNameRoutineLineAndFile) {
   EXPECT_EQ(exit_status_of(raise_with_one_caller), 106);
   ShortText error_hex;
   append_hex(error_hex, error_address);
-  EXPECT_EQ(written(error_handle), "Runtime error 106 at $" + std::string(error_hex.view()) + "\r\n" +
-                                       located(rows[0], displacement) + "\r\n" + located(rows[1], displacement) +
+  EXPECT_EQ(written(error_handle), error_header(106, error_hex.view()) + located(rows[0], displacement) + "\r\n" +
+                                       located(rows[1], displacement) +
                                        "\r\n"
                                        "  $0000000000002222\r\n"  // not in the line information
                                        "\r\n");
@@ -98,7 +99,7 @@ TEST_F(LocatedBacktraceTest, WithoutMemoryFromTheOsTheReportIsAddressOnly) {
   EXPECT_EQ(exit_status_of(raise_with_one_caller), 106);
   ShortText error_hex;
   append_hex(error_hex, error_address);
-  EXPECT_EQ(written(error_handle), "Runtime error 106 at $" + std::string(error_hex.view()) + "\r\n" +
+  EXPECT_EQ(written(error_handle), error_header(106, error_hex.view()) +
                                        std::string(address_only_line(error_address).view()) + "\r\n" +
                                        std::string(address_only_line(caller_address).view()) +
                                        "\r\n"

@@ -6,6 +6,7 @@
 #include "console/errors/backtrace.hpp"
 #include "console/platform/stack.hpp"
 #include "tests/unit/console_fixture.hpp"
+#include "tests/unit/report_headers.hpp"
 
 namespace console::testing {
 namespace {
@@ -65,7 +66,7 @@ TEST_F(RuntimeErrorTest, CheckRaisesAtItsReturnPointWithItsCallersFrame) {
   EXPECT_EQ(pending_error_code, 0);
   EXPECT_EQ(raised_frame, routine_frame);
   const std::string report = written(error_handle);
-  const std::string prefix = "Runtime error 6 at $";
+  const std::string prefix = error_header_prefix(6);
   ASSERT_EQ(report.rfind(prefix, 0), 0u) << report;
   const std::uintptr_t address = std::stoull(report.substr(prefix.size(), 16), nullptr, 16);
   EXPECT_GT(address, reinterpret_cast<std::uintptr_t>(&checking_routine));

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tests/unit/errors/backtrace_report.hpp"
+#include "tests/unit/report_headers.hpp"
 
 namespace console::testing {
 namespace {
@@ -14,12 +15,11 @@ TEST_F(ExitSequenceTest, ExitReportThenTheWaitingBytes) {
   error_address = 0xDEADBEEF;
   caller_address = 0x401234;
   EXPECT_EQ(exit_status_of(raise_with_one_caller), 106);
-  EXPECT_EQ(written(error_handle),
-            "Runtime error 106 at $00000000DEADBEEF\r\n"
-            "  $00000000DEADBEEF\r\n"
-            "  $0000000000401234\r\n"
-            "  $0000000000002222\r\n"
-            "\r\n");
+  EXPECT_EQ(written(error_handle), error_header(106, "00000000DEADBEEF") +
+                                       "  $00000000DEADBEEF\r\n"
+                                       "  $0000000000401234\r\n"
+                                       "  $0000000000002222\r\n"
+                                       "\r\n");
   // The waiting bytes go out after the report.
   ASSERT_EQ(os.writes.size(), 6u);
   EXPECT_EQ(os.writes.back().handle, output_handle);
