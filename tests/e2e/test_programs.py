@@ -11,7 +11,7 @@ from harness import RUNNER, WINDOWS, ProgramTestCase, command, run
 from program_model import MODELS, prime_test
 from program_table import EXIT_REPORT_PROGRAMS, PROGRAMS
 
-PRIME_PROGRAMS = tuple(program for program in PROGRAMS if MODELS[program] is prime_test)
+PRIME_PROGRAMS = tuple(program for program in PROGRAMS if MODELS.get(program) is prime_test)
 READ_N = "read_integer(standard_input(), N); check();"
 PROMPT_END = "end_write(standard_output()); check();"
 
