@@ -13,10 +13,10 @@ inline constexpr std::string_view error_header_start = "Runtime error ";
 inline constexpr std::string_view exception_header_start = "An unhandled exception occurred at $";
 
 // What precedes the address in the report of run-time error `code`.
-inline std::string error_header_prefix(unsigned code) {
+inline std::string error_header_prefix(long long code) {
   return std::string(error_header_start) + std::to_string(code) + " at $";
 }
-inline std::string error_header(unsigned code, std::string_view address) {
+inline std::string error_header(long long code, std::string_view address) {
   return error_header_prefix(code) + std::string(address) + "\r\n";
 }
 inline std::string exception_header(std::string_view address) {
