@@ -8,7 +8,7 @@
 # standard streams. Prints every group's table, then the figures beside their
 # goals. It asserts nothing; it stops when a timed command does not give the
 # output and exit status it must.
-#   bench/run.sh            about 3 minutes
+#   bench/run.sh            every figure; the run's own time is printed last
 #   bench/run.sh --quick    one round of the long runs, fewer of the others
 set -euo pipefail
 
@@ -233,3 +233,5 @@ for set in random:0.5 factorials:0.7; do
     figure "digit generator $call / to_chars(scientific, 16), ${set%:*} values" "$(digits "${set%:*}" "$call")" "${set#*:}"
   done
 done
+echo
+echo "Run time: $((SECONDS / 60)) min $((SECONDS % 60)) s"
