@@ -94,7 +94,11 @@ class HandMadeLocaleTest(ProgramTestCase):
 
     def ashgrove_19(self, decimal_point, charmap):
         """ashgrove's line for 19 under a locale built with `decimal_point`."""
-        source, name = os.path.join(self.scratch, "source"), f"xx_XX.{charmap}"
+        # A name without a character set: the C library then takes the locale
+        # as built, where a set named in the name must match the one the
+        # locale records through the aliases of its own conversion modules
+        # (which an emulated program of another processor does not have).
+        source, name = os.path.join(self.scratch, "source"), "xx" + charmap.replace("-", "").lower()
         with open(source, "w") as file:
             file.write(HAND_MADE_LOCALE.format(decimal_point=decimal_point))
         subprocess.run(["localedef", "-c", "-i", source, "-f", charmap, os.path.join(self.scratch, name)],
