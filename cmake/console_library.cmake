@@ -67,15 +67,16 @@ cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL console_check_layers)
 
 # console_library(<name> LAYER <layer> [STATIC | OBJECT | INTERFACE]
 #                 [SOURCES <file>...] [DEPENDS <library>...]
-#                 [PRIVATE_DEPENDS <library>...] [LINE_INFORMATION]):
+#                 [PRIVATE_DEPENDS <library>...] [LINE_INFORMATION] [EXCEPTIONS]):
 # a library of the layer <layer> (STATIC unless said otherwise), seen from
 # the source tree's root, with the shared settings: the warnings, no line
-# information unless LINE_INFORMATION is given, and above the platform the
-# clean-up tables that a fault thrown out of its handler needs. DEPENDS are
-# passed on to its users, PRIVATE_DEPENDS are not; both are checked against
-# the layers.
+# information unless LINE_INFORMATION is given, and no C++ exceptions unless
+# EXCEPTIONS is given: a library that only a program with the C++ exception
+# support links, compiled with the clean-up tables that a fault thrown out of
+# its handler needs. DEPENDS are passed on to its users, PRIVATE_DEPENDS are
+# not; both are checked against the layers.
 function(console_library name)
-  cmake_parse_arguments(PARSE_ARGV 1 LIBRARY "STATIC;OBJECT;INTERFACE;LINE_INFORMATION" "LAYER"
+  cmake_parse_arguments(PARSE_ARGV 1 LIBRARY "STATIC;OBJECT;INTERFACE;LINE_INFORMATION;EXCEPTIONS" "LAYER"
     "SOURCES;DEPENDS;PRIVATE_DEPENDS")
   if(NOT LIBRARY_LAYER)
     message(FATAL_ERROR "console_library(${name}): no LAYER")
@@ -96,8 +97,10 @@ function(console_library name)
     if(NOT LIBRARY_LINE_INFORMATION)
       target_link_libraries(${name} PRIVATE console_no_line_information)
     endif()
-    if(rank GREATER 0)
+    if(LIBRARY_EXCEPTIONS)
       target_link_libraries(${name} PRIVATE console_fault_unwinding)
+    else()
+      target_link_libraries(${name} PRIVATE console_no_exceptions)
     endif()
   endif()
   set_target_properties(${name} PROPERTIES CONSOLE_LAYER ${LIBRARY_LAYER})

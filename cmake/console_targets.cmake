@@ -11,8 +11,19 @@ target_compile_options(console_warnings INTERFACE -Wall -Wextra $<$<BOOL:${CONSO
 add_library(console_no_line_information INTERFACE)
 target_compile_options(console_no_line_information INTERFACE -g0)
 
-# A hardware fault is thrown out of its signal handler: code that may fault
-# needs clean-up tables that cover every instruction.
+# Code without C++ exceptions: it throws and catches none and has no clean-up
+# action for a raise to run, so it needs no clean-up tables and links nothing
+# of the C++ exception support. The unwind tables stay, for the unwind walk of
+# a fault and for a raise that unwinds through it. The programs run on one
+# thread: a routine's static variable is made without the guard of the C++
+# run-time, whose failure path throws.
+add_library(console_no_exceptions INTERFACE)
+target_compile_options(console_no_exceptions INTERFACE -fno-exceptions -fasynchronous-unwind-tables
+  -fno-threadsafe-statics)
+
+# Code of a program with the C++ exception support, where a hardware fault is
+# thrown out of its signal handler: code that may fault needs clean-up tables
+# that cover every instruction.
 add_library(console_fault_unwinding INTERFACE)
 target_compile_options(console_fault_unwinding INTERFACE -fnon-call-exceptions -fasynchronous-unwind-tables)
 
@@ -84,20 +95,23 @@ endif()
 # program's run-time errors and faults become exceptions: its entry is the
 # one whose raises unwind to the start-up wrapper, so that the program's
 # clean-up actions run (console_unwinding_entry); otherwise raises go
-# straight to their report (console_entry). Each program but an UNLISTED
-# one (a test's own) joins the table of programs (CONSOLE_PROGRAMS, and
-# programs.json in the build tree) that the tests, the packaging and CI
-# read; DESCRIPTION is its line there. console_program_executable links the
-# same objects into another executable, such as a fault-injection twin;
-# ENTRY names another entry for it.
+# straight to their report (console_entry) and the program is compiled
+# without C++ exceptions. Each program but an UNLISTED one (a test's own)
+# joins the table of programs (CONSOLE_PROGRAMS, and programs.json in the
+# build tree) that the tests, the packaging and CI read; DESCRIPTION is its
+# line there. console_program_executable links the same objects into another
+# executable, such as a fault-injection twin; ENTRY names another entry for
+# it.
 function(console_program name)
   cmake_parse_arguments(PARSE_ARGV 1 PROGRAM "EXCEPTIONS;UNLISTED" "SOURCE;DESCRIPTION" "LIBRARIES")
   if(NOT PROGRAM_SOURCE)
     set(PROGRAM_SOURCE ${name}/${name}.cpp)
   endif()
   set(entry console_entry)
+  set(exceptions console_no_exceptions)
   if(PROGRAM_EXCEPTIONS)
     set(entry console_unwinding_entry)
+    set(exceptions console_fault_unwinding)
   endif()
   cmake_path(GET PROGRAM_SOURCE PARENT_PATH relative_dir)
   cmake_path(ABSOLUTE_PATH relative_dir BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE
@@ -107,7 +121,7 @@ function(console_program name)
     CONSOLE_ENTRY ${entry})
   console_layer_check(${name}_objects console_runtime ${PROGRAM_LIBRARIES})
   target_link_libraries(${name}_objects PUBLIC console_runtime ${PROGRAM_LIBRARIES}
-    PRIVATE ${entry} console_warnings console_line_information console_fault_unwinding)
+    PRIVATE ${entry} console_warnings console_line_information ${exceptions})
   target_compile_options(${name}_objects PRIVATE -ffile-prefix-map=${source_dir}/=)
   console_program_executable(${name} ${name})
   if(NOT PROGRAM_UNLISTED)

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <memory>
 
+#include "console/io/stream_buffer.hpp"
 #include "console/platform/code_pages.hpp"
 
 namespace console {
@@ -13,10 +13,6 @@ namespace {
 
 using platform::StandardHandle;
 
-// The code pages are asked for when a dynamic text first needs them, not when
-// the streams open: on Linux asking loads the user's locale, which costs more
-// than the rest of a short run. Nothing changes them during a run.
-constexpr std::uint16_t code_page_not_asked = code_page_none;
 std::uint16_t ansi_code_page_of_run = code_page_not_asked;
 platform::Handle standard_handles[3] = {platform::no_handle, platform::no_handle, platform::no_handle};
 
@@ -71,13 +67,6 @@ void open_stream(TextStream& stream, platform::Handle handle, StreamMode mode, S
   stream.code_page = code_page_not_asked;
 }
 
-std::uint16_t stream_code_page(TextStream& stream) {
-  if (stream.code_page == code_page_not_asked)
-    stream.code_page =
-        stream.mode == StreamMode::output ? platform::console_output_code_page() : platform::console_input_code_page();
-  return stream.code_page;
-}
-
 // Copies bytes into the buffer. The items of a line are a few bytes each, for
 // which a call to the library's copy costs more than the copy: up to 32 bytes
 // are two overlapping copies of a fixed size, or three single bytes.
@@ -117,35 +106,44 @@ inline void copy_into(std::byte* to, const char* from, std::size_t count) {
 }
 
 // Appends bytes; the common case, bytes that fit, is made where the item is.
-inline void append(TextStream& stream, const char* bytes, std::size_t count) {
+inline void append_here(TextStream& stream, const char* bytes, std::size_t count) {
   if (count > static_cast<std::size_t>(stream.capacity - stream.position))
     return append_in_blocks(stream, bytes, count);
   copy_into(stream.buffer + stream.position, bytes, count);
   stream.position += static_cast<std::int64_t>(count);
 }
 
-void append_spaces(TextStream& stream, std::int64_t count) {
+}  // namespace
+
+void stream_buffer::append(TextStream& stream, const char* bytes, std::size_t count) {
+  append_here(stream, bytes, count);
+}
+
+void stream_buffer::append_spaces(TextStream& stream, std::int64_t count) {
   static constexpr char spaces[32] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                                       ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
   while (count > 0) {
     const auto part = static_cast<std::size_t>(std::min<std::int64_t>(count, sizeof spaces));
-    append(stream, spaces, part);
+    append_here(stream, spaces, part);
     count -= static_cast<std::int64_t>(part);
   }
 }
 
-// The start of every write item: nothing while a code is pending, and only on
-// a stream open for output.
-bool item_may_write(const TextStream& stream) {
+bool stream_buffer::item_may_write(const TextStream& stream) {
   if (pending_error_code != 0) return false;
   if (stream.mode == StreamMode::output) return true;
   pending_error_code = stream.mode == StreamMode::input ? error_code::not_open_for_output : error_code::file_not_open;
   return false;
 }
 
+namespace {
+
+using stream_buffer::append_spaces;
+using stream_buffer::item_may_write;
+
 void append_padded(std::int32_t width, TextStream& stream, const char* bytes, std::size_t length) {
   if (static_cast<std::int64_t>(length) < width) append_spaces(stream, width - static_cast<std::int64_t>(length));
-  append(stream, bytes, length);
+  append_here(stream, bytes, length);
 }
 
 // An integer in decimal through a text of its own: padded to `width`, and in
@@ -169,27 +167,6 @@ void append_decimal(std::int32_t width, TextStream& stream, Integer value) {
   char* const start = reinterpret_cast<char*>(stream.buffer);
   char* const at = start + stream.position;
   stream.position = std::to_chars(at, at + longest_decimal, value).ptr - start;
-}
-
-std::uint16_t resolve_code_page(std::uint16_t tag) {
-  if (tag == code_page_ansi) return system_ansi_code_page();
-  if (tag == code_page_oem) return platform::oem_code_page();
-  return tag;
-}
-
-void append_converted(TextStream& stream, const DynamicText& text, std::uint16_t from, std::uint16_t to) {
-  const char* bytes = text.bytes.data();
-  const std::size_t length = text.bytes.size();
-  const std::size_t wide_length = platform::multibyte_to_wide(from, bytes, length, nullptr, 0);
-  if (wide_length == 0) return;
-  const auto wide = std::make_unique<char16_t[]>(wide_length);
-  platform::multibyte_to_wide(from, bytes, length, wide.get(), wide_length);
-  const std::size_t converted_length = platform::wide_to_multibyte(to, wide.get(), wide_length, nullptr, 0);
-  if (converted_length == 0) return;
-  const auto converted = std::make_unique<char[]>(converted_length);
-  const std::size_t written =
-      platform::wide_to_multibyte(to, wide.get(), wide_length, converted.get(), converted_length);
-  append(stream, converted.get(), written);
 }
 
 }  // namespace
@@ -231,27 +208,13 @@ void write_unsigned(std::int32_t width, TextStream& stream, std::uint64_t value)
   append_decimal(width, stream, value);
 }
 
-void write_dynamic_text(std::int32_t width, TextStream& stream, const DynamicText& text) {
-  if (!item_may_write(stream)) return;
-  const auto length = static_cast<std::int32_t>(text.bytes.size());
-  if (length < width) append_spaces(stream, std::int64_t{width} - length);
-  if (length == 0) return;
-  const std::uint16_t tag = resolve_code_page(text.code_page);
-  const std::uint16_t code_page = stream_code_page(stream);
-  const std::uint16_t target = resolve_code_page(code_page);
-  if (tag == code_page || tag == target || tag == code_page_none)
-    append(stream, text.bytes.data(), text.bytes.size());
-  else
-    append_converted(stream, text, tag, target);
-}
-
 void end_write(TextStream& stream) {
   if (stream.flush != nullptr) stream.flush(stream);
 }
 
 void end_write_line(TextStream& stream) {
   if (!item_may_write(stream)) return;
-  append(stream, reinterpret_cast<const char*>(stream.line_end), stream.line_end_length);
+  append_here(stream, reinterpret_cast<const char*>(stream.line_end), stream.line_end_length);
   if (stream.flush != nullptr) stream.flush(stream);
 }
 

@@ -1,5 +1,6 @@
 // Text streams over the OS handles: the stream record, the five standard
-// streams of the calling thread, write items, end calls and flushes.
+// streams of the calling thread, write items (the dynamic text's in
+// dynamic_text_write.hpp), end calls and flushes.
 // Operations return nothing; a failure sets the pending error code.
 #pragma once
 
@@ -18,6 +19,11 @@ struct TextStream;
 using StreamOperation = void (*)(TextStream&);
 
 inline constexpr std::int64_t stream_buffer_size = 256;
+
+// The code pages are asked for when a dynamic text first needs them, not when
+// the streams open: on Linux asking loads the user's locale, which costs more
+// than the rest of a short run. Nothing changes them during a run.
+inline constexpr std::uint16_t code_page_not_asked = code_page_none;
 
 struct TextStream {
   platform::Handle handle = platform::no_handle;
@@ -55,7 +61,6 @@ void write_text(std::int32_t width, TextStream& stream, ConstantText text);
 void write_text(std::int32_t width, TextStream& stream, const ShortText& text);
 void write_integer(std::int32_t width, TextStream& stream, std::int64_t value);
 void write_unsigned(std::int32_t width, TextStream& stream, std::uint64_t value);
-void write_dynamic_text(std::int32_t width, TextStream& stream, const DynamicText& text);
 void end_write(TextStream& stream);
 void end_write_line(TextStream& stream);
 

@@ -5,6 +5,7 @@
 #include "console/errors/exceptions.hpp"
 #include "console/errors/faults.hpp"
 #include "console/errors/format_raise.hpp"
+#include "console/io/dynamic_text_write.hpp"
 #include "console/io/input.hpp"
 #include "console/runtime/entry.hpp"
 #include "console/runtime/format_settings.hpp"

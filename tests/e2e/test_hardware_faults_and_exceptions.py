@@ -48,6 +48,15 @@ FACTORIAL_ROWS = [(5, "Factoriel = 120"), (18, "Factoriel = 6402373705728000"),
                   (170, "Factoriel = 7.25741561530799E306")]
 
 
+def masked(got):
+    """A run's streams and status, its report addresses aside, and the lines
+    in descend (which of its statements meets the end of the stack varies
+    with where the stack starts)."""
+    streams = [re.sub(rb"(descend,  line )\d+", rb"\1", re.sub(rb"\$" + ADDRESS, b"$", stream))
+               for stream in (got.stdout, got.stderr)]
+    return streams + [got.status]
+
+
 class FaultProbeTests(ProgramTestCase):
     def test_hardware_fault_report_on_standard_output(self):
         for fault, statement, code, _ in PROBE_FAULTS:
@@ -113,6 +122,17 @@ class FaultProbeTests(ProgramTestCase):
                 self.assertEqual(match.group(1), match.group(2))
                 self.assertEqual(got.stdout, b"waiting")
                 self.assertEqual(got.status, 217)
+
+    def test_raises_straight_to_the_report_end_as_those_that_unwind(self):
+        # The same probe with the entry whose raises go straight to their
+        # report: every fault and raise, converted or not, ends alike.
+        selectors = sorted({row[0] for row in PROBE_FAULTS} | {9, 11, 12, 13})
+        for fault in selectors:
+            for convert in (0, 1):
+                with self.subTest(fault=fault, convert=convert):
+                    typed = f"{fault} {convert}\r\n".encode()
+                    unwound, straight = run("fault_probe", typed), run("fault_probe_straight", typed)
+                    self.assertEqual(masked(straight), masked(unwound))
 
     def test_fault_report_on_unusable_standard_output_keeps_the_code(self):
         with open("/dev/full", "wb") as full:

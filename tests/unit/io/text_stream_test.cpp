@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "console/io/dynamic_text_write.hpp"
 #include "tests/unit/console_fixture.hpp"
 
 namespace console::testing {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "console/io/dynamic_text_write.hpp"
 #include "console/io/input.hpp"
 #include "console/io/text_stream.hpp"
 
