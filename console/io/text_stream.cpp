@@ -1,7 +1,6 @@
 #include "console/io/text_stream.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
 #include "console/io/stream_buffer.hpp"
@@ -70,10 +69,10 @@ void open_stream(TextStream& stream, platform::Handle handle, StreamMode mode, S
 // Copies bytes into the buffer. The items of a line are a few bytes each, for
 // which a call to the library's copy costs more than the copy: up to 32 bytes
 // are two overlapping copies of a fixed size, or three single bytes.
-inline void copy_into(std::byte* to, const char* from, std::size_t count) {
-  if (count > 32) {
-    std::memcpy(to, from, count);
-  } else if (count >= 16) {
+constexpr std::size_t short_copy = 32;
+
+inline void copy_short(std::byte* to, const char* from, std::size_t count) {
+  if (count >= 16) {
     std::memcpy(to, from, 16);
     std::memcpy(to + count - 16, from + count - 16, 16);
   } else if (count >= 8) {
@@ -87,6 +86,13 @@ inline void copy_into(std::byte* to, const char* from, std::size_t count) {
     to[count / 2] = static_cast<std::byte>(from[count / 2]);
     to[count - 1] = static_cast<std::byte>(from[count - 1]);
   }
+}
+
+inline void copy_into(std::byte* to, const char* from, std::size_t count) {
+  if (count > short_copy)
+    std::memcpy(to, from, count);
+  else
+    copy_short(to, from, count);
 }
 
 // Appends bytes, transferring whenever the buffer is full and more must go
@@ -105,10 +111,13 @@ inline void copy_into(std::byte* to, const char* from, std::size_t count) {
   stream.position += static_cast<std::int64_t>(count);
 }
 
+inline std::size_t room(const TextStream& stream) {
+  return static_cast<std::size_t>(stream.capacity - stream.position);
+}
+
 // Appends bytes; the common case, bytes that fit, is made where the item is.
 inline void append_here(TextStream& stream, const char* bytes, std::size_t count) {
-  if (count > static_cast<std::size_t>(stream.capacity - stream.position))
-    return append_in_blocks(stream, bytes, count);
+  if (count > room(stream)) return append_in_blocks(stream, bytes, count);
   copy_into(stream.buffer + stream.position, bytes, count);
   stream.position += static_cast<std::int64_t>(count);
 }
@@ -141,32 +150,67 @@ namespace {
 using stream_buffer::append_spaces;
 using stream_buffer::item_may_write;
 
-void append_padded(std::int32_t width, TextStream& stream, const char* bytes, std::size_t length) {
+// The common path of a write item, which each item takes in a few
+// instructions, calling nothing: no code pending, the stream open for output,
+// no padding, and room for `length` bytes, at most 32. Every other case takes
+// the item's whole path, which checks it all again.
+inline bool on_common_path(const TextStream& stream, std::int64_t width, std::size_t length) {
+  return pending_error_code == 0 && stream.mode == StreamMode::output && width <= static_cast<std::int64_t>(length) &&
+         length <= short_copy && length <= room(stream);
+}
+
+// Appends bytes on the common path. The position is stored first: the bytes'
+// stores do not make it read again.
+inline void append_short(TextStream& stream, const char* bytes, std::size_t count) {
+  std::byte* const to = stream.buffer + stream.position;
+  stream.position += static_cast<std::int64_t>(count);
+  copy_short(to, bytes, count);
+}
+
+// A text's whole path: padded to `width`, and in blocks where the buffer has
+// too little room.
+[[gnu::noinline]] void write_bytes(std::int32_t width, TextStream& stream, const char* bytes, std::size_t length) {
+  if (!item_may_write(stream)) return;
   if (static_cast<std::int64_t>(length) < width) append_spaces(stream, width - static_cast<std::int64_t>(length));
   append_here(stream, bytes, length);
 }
 
-// An integer in decimal through a text of its own: padded to `width`, and in
-// blocks where the buffer has too little room.
+inline void write_text_bytes(std::int32_t width, TextStream& stream, const char* bytes, std::size_t length) {
+  if (!on_common_path(stream, width, length)) [[unlikely]]
+    return write_bytes(width, stream, bytes, length);
+  append_short(stream, bytes, length);
+}
+
+// An integer in decimal. A field of at most one character never pads, so
+// with room for the longest decimal (20 characters) the digits are made in
+// the buffer itself; otherwise the whole path makes them in a text of their
+// own, padded, and appends it in blocks where the buffer has too little room.
+constexpr std::size_t longest_decimal = 20;
+
+inline bool decimal_on_common_path(const TextStream& stream, std::int32_t width) {
+  return pending_error_code == 0 && stream.mode == StreamMode::output && width <= 1 && room(stream) >= longest_decimal;
+}
+
 template <typename Integer>
-[[gnu::noinline]] void append_decimal_text(std::int32_t width, TextStream& stream, Integer value) {
+[[gnu::noinline]] void write_decimal(std::int32_t width, TextStream& stream, Integer value) {
+  if (!item_may_write(stream)) return;
   const NumberText text = decimal(value);
   const auto length = static_cast<std::int64_t>(text.length);
   if (length < width) append_spaces(stream, width - length);
   append_in_blocks(stream, text.bytes.data(), text.length);
 }
 
-// An integer in decimal. A field of at most one character never pads, and
-// with room for the longest decimal (20 characters) the digits are made in
-// the buffer itself: the same bytes without a copy.
 template <typename Integer>
-void append_decimal(std::int32_t width, TextStream& stream, Integer value) {
-  constexpr std::int64_t longest_decimal = 20;
-  if (width > 1 || stream.capacity - stream.position < longest_decimal)
-    return append_decimal_text(width, stream, value);
+void append_decimal(TextStream& stream, Integer value) {
   char* const start = reinterpret_cast<char*>(stream.buffer);
-  char* const at = start + stream.position;
-  stream.position = std::to_chars(at, at + longest_decimal, value).ptr - start;
+  stream.position = put_decimal(start + stream.position, value) - start;
+}
+
+// The end of a line's whole path.
+[[gnu::noinline]] void end_line(TextStream& stream) {
+  if (!item_may_write(stream)) return;
+  append_here(stream, reinterpret_cast<const char*>(stream.line_end), stream.line_end_length);
+  if (stream.flush != nullptr) stream.flush(stream);
 }
 
 }  // namespace
@@ -189,32 +233,37 @@ std::uint16_t system_ansi_code_page() {
 }
 
 void write_text(std::int32_t width, TextStream& stream, ConstantText text) {
-  if (!item_may_write(stream)) return;
-  append_padded(width, stream, text.data(), text.size());
+  write_text_bytes(width, stream, text.data(), text.size());
 }
 
 void write_text(std::int32_t width, TextStream& stream, const ShortText& text) {
-  if (!item_may_write(stream)) return;
-  append_padded(width, stream, text.view().data(), text.view().size());
+  write_text_bytes(width, stream, text.view().data(), text.view().size());
 }
 
 void write_integer(std::int32_t width, TextStream& stream, std::int64_t value) {
-  if (!item_may_write(stream)) return;
-  append_decimal(width, stream, value);
+  if (!decimal_on_common_path(stream, width)) [[unlikely]]
+    return write_decimal(width, stream, value);
+  append_decimal(stream, value);
 }
 
 void write_unsigned(std::int32_t width, TextStream& stream, std::uint64_t value) {
-  if (!item_may_write(stream)) return;
-  append_decimal(width, stream, value);
+  if (!decimal_on_common_path(stream, width)) [[unlikely]]
+    return write_decimal(width, stream, value);
+  append_decimal(stream, value);
 }
 
 void end_write(TextStream& stream) {
   if (stream.flush != nullptr) stream.flush(stream);
 }
 
+// With room for the whole line-end field, all of it is copied: the bytes
+// past its length are not counted, and never written out.
 void end_write_line(TextStream& stream) {
-  if (!item_may_write(stream)) return;
-  append_here(stream, reinterpret_cast<const char*>(stream.line_end), stream.line_end_length);
+  if (pending_error_code != 0 || stream.mode != StreamMode::output || room(stream) < sizeof stream.line_end)
+      [[unlikely]]
+    return end_line(stream);
+  std::memcpy(stream.buffer + stream.position, stream.line_end, sizeof stream.line_end);
+  stream.position += stream.line_end_length;
   if (stream.flush != nullptr) stream.flush(stream);
 }
 

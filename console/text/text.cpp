@@ -1,6 +1,7 @@
 #include "console/text/text.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <iterator>
 
 namespace console {

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <array>
-#include <charconv>
+#include <bit>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace console {
 
@@ -48,12 +50,89 @@ struct NumberText {
   std::string_view view() const { return {bytes.data(), length}; }
 };
 
+namespace decimal_digits {
+
+// "00" to "99", the two digits of each value below 100.
+inline constexpr std::array<char, 200> pairs = [] {
+  std::array<char, 200> digits{};
+  for (int value = 0; value < 100; ++value) {
+    digits[2 * value] = static_cast<char>('0' + value / 10);
+    digits[2 * value + 1] = static_cast<char>('0' + value % 10);
+  }
+  return digits;
+}();
+
+// 10 to the powers 0 to 19.
+inline constexpr std::array<std::uint64_t, 20> powers = [] {
+  std::array<std::uint64_t, 20> power{};
+  std::uint64_t value = 1;
+  for (std::uint64_t& each : power) {
+    each = value;
+    value *= 10;
+  }
+  return power;
+}();
+
+// The number of decimal digits of `value` (1 for 0): 1233 / 4096 lies just
+// below log10(2), so the bit count gives the digits or one fewer.
+constexpr int length(std::uint64_t value) {
+  const int fewer = (std::bit_width(value | 1) * 1233) >> 12;
+  return fewer + ((value | 1) >= powers[fewer] ? 1 : 0);
+}
+
+// Writes the digits of `value` just before `end`: two at a time, from the
+// last.
+template <std::unsigned_integral Unsigned>
+void put_before(char* end, Unsigned value) {
+  while (value >= 100) {
+    end -= 2;
+    std::memcpy(end, &pairs[2 * (value % 100)], 2);
+    value /= 100;
+  }
+  if (value >= 10)
+    std::memcpy(end - 2, &pairs[2 * value], 2);
+  else
+    end[-1] = static_cast<char>('0' + value);
+}
+
+}  // namespace decimal_digits
+
+// Writes `value` in decimal at `at` (at most 20 bytes) and gives the end. A
+// value of 32 bits, the common one, is divided in 32 bits; a single digit
+// needs no count.
+inline char* put_decimal(char* at, std::uint64_t value) {
+  if (value < 10) {
+    *at = static_cast<char>('0' + value);
+    return at + 1;
+  }
+  char* const end = at + decimal_digits::length(value);
+  if (value <= UINT32_MAX)
+    decimal_digits::put_before(end, static_cast<std::uint32_t>(value));
+  else
+    decimal_digits::put_before(end, value);
+  return end;
+}
+
+// The same with a "-" when negative (at most 20 bytes).
+inline char* put_decimal(char* at, std::int64_t value) {
+  auto magnitude = static_cast<std::uint64_t>(value);
+  if (value < 0) {
+    *at++ = '-';
+    magnitude = 0 - magnitude;
+  }
+  return put_decimal(at, magnitude);
+}
+
 // `value` in decimal, with a "-" when negative.
 template <std::integral Integer>
 NumberText decimal(Integer value) {
   NumberText text;
-  text.length =
-      static_cast<std::size_t>(std::to_chars(text.bytes.begin(), text.bytes.end(), value).ptr - text.bytes.data());
+  char* end = nullptr;
+  if constexpr (std::is_signed_v<Integer>)
+    end = put_decimal(text.bytes.data(), static_cast<std::int64_t>(value));
+  else
+    end = put_decimal(text.bytes.data(), static_cast<std::uint64_t>(value));
+  text.length = static_cast<std::size_t>(end - text.bytes.data());
   return text;
 }
 

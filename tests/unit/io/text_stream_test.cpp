@@ -119,6 +119,40 @@ TEST_F(TextStreamTest, IntegersAtTheEndOfTheBuffer) {
   }
 }
 
+// Texts of every length up to past the longest that an item copies in place
+// (short texts take the constant texts' path), and line ends, where the
+// buffer has room for them or not: the same bytes, and a block goes out only
+// when the buffer is full and more must go in.
+TEST_F(TextStreamTest, TextsAndLineEndsAtTheEndOfTheBuffer) {
+  TextStream& out = standard_output();
+  const std::string filler(256, 'x'), text = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEF";
+  for (std::size_t length = 0; length <= text.size(); ++length) {
+    // Room for it, one byte short of it, and the line end's own edges.
+    for (const std::size_t room : {std::size_t{256}, length, length - 1, std::size_t{3}, std::size_t{1}}) {
+      if (room > 256) continue;
+      const std::size_t before = 256 - room;
+      os.writes.clear();
+      write_text(0, out, short_text(std::string_view(filler).substr(0, before / 2)));
+      write_text(0, out, short_text(std::string_view(filler).substr(0, before - before / 2)));
+      write_text(0, out, short_text(std::string_view(text).substr(0, length)));
+      end_write_line(out);
+      const std::size_t total = before + length + 2;
+      const std::vector<std::size_t> calls =
+          total > 256 ? std::vector<std::size_t>{256, total - 256} : std::vector<std::size_t>{total};
+      EXPECT_EQ(written(output_handle), filler.substr(0, before) + text.substr(0, length) + "\r\n")
+          << length << " after " << before;
+      EXPECT_EQ(write_sizes(), calls) << length << " after " << before;
+    }
+  }
+  // A line end of one byte: only it is written of the line-end field.
+  out.line_end[0] = 10;
+  out.line_end_length = 1;
+  os.writes.clear();
+  write_text(0, out, "n");
+  end_write_line(out);
+  EXPECT_EQ(written(output_handle), "n\n");
+}
+
 TEST_F(TextStreamTest, DynamicTextIsConvertedToTheStreamCodePage) {
   TextStream& out = standard_output();  // console output code page 850, ANSI 1252
 
