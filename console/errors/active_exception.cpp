@@ -51,6 +51,7 @@ ActiveException& begin_active_exception(std::int32_t exit_status) {
 void mark_active_exception_raised() { state = State::carried; }
 
 bool active_exception_raised() { return state == State::carried || state == State::reporting; }
+bool exception_in_progress() { return state != State::none; }
 const ActiveException& active_exception() { return active; }
 
 void begin_report() {

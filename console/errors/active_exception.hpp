@@ -45,6 +45,9 @@ void mark_active_exception_raised();
 // Whether an exception was raised, or a report is being written; and the
 // exception.
 bool active_exception_raised();
+// Whether an exception is being filled, carried or reported, or the exit
+// report written.
+bool exception_in_progress();
 const ActiveException& active_exception();
 
 // Marks the active exception as being reported. When it already is, ends the

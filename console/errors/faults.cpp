@@ -21,6 +21,7 @@ void install_fault_handling() {
 }
 
 void handle_fault(const platform::Fault& fault) {
+  if (fault.sent && exception_in_progress()) return;
   const FaultCode classified = classify_fault(fault);
   const bool converted = fault_conversion.object != nullptr;
   ActiveException& exception = begin_active_exception(converted ? exception_exit_status : classified.code);

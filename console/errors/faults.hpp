@@ -14,7 +14,10 @@ namespace console {
 void install_fault_handling();
 
 // The fault handler: classifies the fault, records its callers and raises it.
-[[noreturn]] void handle_fault(const platform::Fault& fault);
+// A fault signal that another process sent while an exception is already
+// being raised, carried or reported is left aside: that one ends the run, its
+// report written whole, and the handler returns.
+void handle_fault(const platform::Fault& fault);
 
 // Checks on a statement's own line for the faults that the processor may not
 // trap: after a floating-point statement, given its result, the faults the

@@ -48,10 +48,12 @@ struct Fault {
   std::uint32_t os_code;               // the OS's own number for the fault (on Linux the signal number)
   std::uintptr_t instruction;          // address of the faulting instruction
   std::uint32_t floating_point_flags;  // the status flags at the fault (floating_point_flag bits)
+  bool sent = false;                   // a fault signal another process sent: no fault of this one's
 };
 
 // Called on the faulting thread, on a stack of its own (so that a stack
-// overflow is reported too); it may throw, and never returns.
+// overflow is reported too); it may throw. It returns only for a sent fault
+// that it leaves aside: the interrupted work then goes on.
 using FaultHandler = void (*)(const Fault& fault);
 void install_fault_handler(FaultHandler handler);
 

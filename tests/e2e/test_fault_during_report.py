@@ -1,18 +1,21 @@
-"""A fault that strikes while a report is being written: a fault signal sent
-while the report's write waits on a full pipe, or the stack running out inside
-the report. The run ends at once with the status of the report in progress,
+"""A fault signal or a fault that strikes while a report is being written.
+A fault signal that another process sends while the report's write waits on
+a full pipe is no fault of the run's: the report is written whole, once, and
+the run ends with its status. The stack running out inside the report is a
+real fault: the run ends at once with the status of the report in progress,
 and one run writes one report: its lines written so far, nothing after them."""
 import fcntl
 import os
 import platform
 import re
+import select
 import signal
 import subprocess
 import termios
 import time
 import unittest
 
-from harness import ADDRESS, RUNNER, TIMEOUT, ProgramTestCase, command
+from harness import ADDRESS, RUNNER, TIMEOUT, WINDOWS, ProgramTestCase, command, run
 from program_model import EXCEPTION_STATUS
 from reports import ANY_HEADER, EXCEPTION_HEADER, error_header
 from test_process_limits import needs_a_loader
@@ -20,6 +23,7 @@ from test_process_limits import needs_a_loader
 F_SETPIPE_SZ = 1031
 WRITE_CALL = {"x86_64": "1", "aarch64": "64"}[platform.machine()]
 WAIT = 10  # seconds for a step that takes milliseconds
+FAULT_SIGNALS = (signal.SIGSEGV, signal.SIGFPE, signal.SIGBUS, signal.SIGILL)
 STACK_RUNS = 20
 
 
@@ -52,11 +56,31 @@ def waits_in_write(pid):
         return state.read().split()[0] == WRITE_CALL
 
 
+def pending(pid):
+    """Whether a signal sent to the process waits to be taken."""
+    with open(f"/proc/{pid}/status") as state:
+        fields = dict(line.split(":", 1) for line in state)
+    return int(fields["SigPnd"], 16) != 0 or int(fields["ShdPnd"], 16) != 0
+
+
+def drained(reader):
+    """All that the pipe holds until the process, its only writer, has ended."""
+    data = b""
+    deadline = time.monotonic() + WAIT
+    while select.select([reader], [], [], max(deadline - time.monotonic(), 0))[0]:
+        chunk = os.read(reader, 65536)
+        if not chunk:
+            return data
+        data += chunk
+    return None
+
+
 def run_into_a_full_pipe(program, typed, stream, room, sent):
     """Runs the program with `stream` a pipe that nobody reads, with room left
-    for `room` bytes; once the program waits to write more, sends `sent`.
-    Gives what the program added to that pipe, the other stream and the
-    status; None when the program did not end."""
+    for `room` bytes; once the program waits to write more, sends `sent`, and
+    once the program has taken it, reads the pipe to its end. Gives what the
+    program added to that pipe, the other stream and the status; None when
+    the program did not end."""
     reader, writer = os.pipe()
     size = fcntl.fcntl(writer, F_SETPIPE_SZ, os.sysconf("SC_PAGE_SIZE"))
     os.write(writer, b"x" * (size - room))
@@ -73,13 +97,17 @@ def run_into_a_full_pipe(program, typed, stream, room, sent):
                 return None
             time.sleep(0.001)
         process.send_signal(sent)
+        while process.poll() is None and pending(process.pid):
+            if time.monotonic() > deadline:
+                return None
+            time.sleep(0.001)
+        added = drained(reader)
         try:
             process.wait(WAIT)
         except subprocess.TimeoutExpired:
             return None
-        added = b""
-        while chunk := os.read(reader, 65536):
-            added += chunk
+        if added is None:
+            return None
         return added[size - room:], other.read(), process.returncode
     finally:
         if process.poll() is None:
@@ -89,20 +117,31 @@ def run_into_a_full_pipe(program, typed, stream, room, sent):
         other.close()
 
 
-@unittest.skipIf(RUNNER, "no fault signal to send and no stack limit to set through an emulator")
-class FaultDuringReportTests(ProgramTestCase):
+def masked(report):
+    return re.sub(rb"\$" + ADDRESS, b"$ADDRESS", report)
+
+
+@unittest.skipIf(WINDOWS, "no fault signals to send to a Windows program")
+class SentSignalDuringReportTests(ProgramTestCase):
     def test_fault_signal_while_the_report_waits_on_a_full_pipe(self):
-        # The header line fits into the pipe; the next line waits.
+        # The header line fits into the pipe; the next line waits. The report
+        # is the one of a run left alone, but for its addresses.
         for program, typed, stream, header, status, other in REPORTS:
-            for sent in (signal.SIGSEGV, signal.SIGFPE):
+            left_alone = getattr(run(program, typed), stream)
+            self.assertRegex(left_alone, b"^" + header.pattern)
+            alone = masked(left_alone)
+            for sent in FAULT_SIGNALS:
                 with self.subTest(program=program, signal=sent.name):
                     got = run_into_a_full_pipe(program, typed, stream, header.length, sent)
                     self.assertIsNotNone(got, f"{program} did not end after the signal")
                     report, other_stream, got_status = got
-                    self.assertRegex(report, b"^" + header.pattern + b"$")
+                    self.assertEqual(masked(report), alone)
                     self.assertEqual(other_stream, other)
                     self.assertEqual(got_status, status)
 
+
+@unittest.skipIf(RUNNER, "no stack limit to set through an emulator")
+class FaultDuringReportTests(ProgramTestCase):
     @unittest.skipIf(RUNNER or needs_a_loader("birchfold"), "the loader of a dynamically linked build needs more stack")
     def test_stack_running_out_inside_the_report(self):
         # Where the stack ends varies from run to run with its random start:

@@ -4,6 +4,7 @@
 #include "console/platform/linux/fault_kind.hpp"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include "console/platform/fault_instructions.hpp"
 
@@ -74,6 +75,11 @@ FaultKind fault_kind(const FaultSignal& fault) {
   for (const SignalRow& row : signal_rows)
     if (row.signal == fault.signal) return row.kind;
   return FaultKind::other;
+}
+
+bool sent_by_another_process(const siginfo_t& info) {
+  const bool sent = info.si_code == SI_USER || info.si_code == SI_TKILL || info.si_code == SI_QUEUE;
+  return sent && info.si_pid != getpid();
 }
 
 }  // namespace console::platform::linux_os

@@ -1,6 +1,8 @@
 // The kind of a hardware fault, from the signal that reports it on Linux.
 #pragma once
 
+#include <signal.h>
+
 #include <cstdint>
 
 #include "console/platform/faults.hpp"
@@ -18,5 +20,9 @@ struct FaultSignal {
 };
 
 FaultKind fault_kind(const FaultSignal& fault);
+
+// Whether another process sent the signal (kill, tgkill, sigqueue): no fault
+// of this process's own, whatever its number.
+bool sent_by_another_process(const siginfo_t& info);
 
 }  // namespace console::platform::linux_os

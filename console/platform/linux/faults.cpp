@@ -34,8 +34,8 @@ void on_fault_signal(int signal, siginfo_t* info, void* context) {
                                     stack_top(),
                                     reinterpret_cast<const std::uint8_t*>(state.instruction)};
   linux_os::checked_fault_return_address = 0;
-  fault_handler(
-      {linux_os::fault_kind(facts), static_cast<std::uint32_t>(signal), state.instruction, state.floating_point_flags});
+  fault_handler({linux_os::fault_kind(facts), static_cast<std::uint32_t>(signal), state.instruction,
+                 state.floating_point_flags, linux_os::sent_by_another_process(*info)});
 }
 
 }  // namespace

@@ -123,6 +123,31 @@ TEST_F(FaultTest, FaultWhileTheExitReportIsWrittenEndsTheRunWithItsCode) {
   EXPECT_TRUE(os.writes.empty());
 }
 
+// A fault signal another process sent while an exception is on its way or
+// its report is written returns to the interrupted work, which then ends the
+// run as it would have; a real fault still ends it at once. With nothing in
+// progress, a sent signal is a fault like any other.
+TEST_F(FaultTest, SentSignalLeavesTheExceptionInProgressToEndTheRun) {
+  const Fault sent{FaultKind::other, 11, 0x401000, 0, true};
+  const Fault real{FaultKind::access_violation, 11, 0x402000, 0};
+  begin_exit_report(106);
+  EXPECT_NO_THROW(os.fault_handler(sent)) << "the sent signal cut the exit report short";
+  EXPECT_EQ(exit_status_of([&] { os.fault_handler(real); }), 106);
+
+  reset_active_exception();
+  try {
+    os.fault_handler(real);
+  } catch (const Unwinding&) {
+  }
+  EXPECT_NO_THROW(os.fault_handler(sent)) << "the sent signal ended a carried fault";
+  EXPECT_TRUE(active_exception_raised());
+  EXPECT_EQ(active_exception().address, 0x402000u);
+  EXPECT_TRUE(os.writes.empty());
+
+  reset_active_exception();
+  EXPECT_EQ(fault_and_report(sent), 255);
+}
+
 struct WalkCase {
   const char* name;
   std::vector<StackFrame> stack;

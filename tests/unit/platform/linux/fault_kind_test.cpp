@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdint>
 
@@ -70,6 +71,29 @@ TEST(PosixFaultKind, FromSignalAndCode) {
       {"trap sent by a process", {SIGTRAP, SI_USER, 0, stack_pointer, stack_top, nullptr}, FaultKind::other},
   };
   for (const KindCase& c : cases) EXPECT_EQ(fault_kind(c.signal), c.kind) << c.name;
+}
+
+TEST(PosixFaultKind, SentByAnotherProcess) {
+  const struct {
+    const char* name;
+    int code;
+    pid_t sender;
+    bool sent;
+  } cases[] = {
+      {"kill", SI_USER, getpid() + 1, true},
+      {"tgkill", SI_TKILL, getpid() + 1, true},
+      {"sigqueue", SI_QUEUE, getpid() + 1, true},
+      {"kill by the process itself", SI_USER, getpid(), false},
+      {"a fault the kernel reports", SEGV_MAPERR, getpid() + 1, false},
+      {"a protection fault", SI_KERNEL, getpid() + 1, false},
+      {"a timer", SI_TIMER, getpid() + 1, false},
+  };
+  for (const auto& c : cases) {
+    siginfo_t info{};
+    info.si_code = c.code;
+    info.si_pid = c.sender;
+    EXPECT_EQ(sent_by_another_process(info), c.sent) << c.name;
+  }
 }
 
 }  // namespace
