@@ -74,7 +74,12 @@ void check_range(bool in_range) {
 
 void raise_runtime_error(std::int32_t code, std::uintptr_t address, std::uintptr_t frame) {
   if (error_handler != nullptr) error_handler(code, address, frame);
-  error_record = {static_cast<std::uint16_t>(code), address, frame};
+  const RuntimeErrorRecord record{static_cast<std::uint16_t>(code), address, frame};
+  // From here the run ends with the exit report, marked so before the error
+  // is recorded: a fault on the way to it ends the run at once with the
+  // code, a sent signal is left aside, and neither writes a report first.
+  begin_exit_report(record.code);
+  error_record = record;
   halt(error_record.code);
 }
 
@@ -87,7 +92,6 @@ void halt(std::int32_t status) {
 
 void write_exit_report() {
   if (error_record.address == 0) return;
-  begin_exit_report(error_record.code);
   TextStream& stream = runtime_error_output();
   const std::size_t callers = walk_frames(stream, error_record.frame, error_record.address);
   write_runtime_error_report(stream, error_record.code,

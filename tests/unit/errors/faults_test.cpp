@@ -6,6 +6,7 @@
 
 #include "console/errors/fault_codes.hpp"
 #include "console/platform/floating_point.hpp"
+#include "console/runtime/exit_sequence.hpp"
 #include "tests/unit/console_fixture.hpp"
 #include "tests/unit/report_headers.hpp"
 
@@ -146,6 +147,18 @@ TEST_F(FaultTest, SentSignalLeavesTheExceptionInProgressToEndTheRun) {
 
   reset_active_exception();
   EXPECT_EQ(fault_and_report(sent), 255);
+}
+
+// A sent signal that arrives as soon as a run-time error is recorded, on the
+// way to its exit report: the exit report alone, whole.
+TEST_F(FaultTest, SentSignalOnTheWayToTheExitReportLeavesItWhole) {
+  start_runtime_errors([](std::int32_t status) {
+    platform::fake::state().fault_handler({FaultKind::other, 11, 0x401000, 0, true});
+    run_exit_sequence(status);
+  });
+  EXPECT_EQ(exit_status_of([] { raise_runtime_error(106, 0xDEADBEEF, 0); }), 106);
+  EXPECT_EQ(written(error_handle), error_header(106, "00000000DEADBEEF") + "  $00000000DEADBEEF\r\n\r\n");
+  EXPECT_EQ(written(output_handle), "");
 }
 
 struct WalkCase {
