@@ -3,9 +3,13 @@ process while the program waits for input, or held back by a signal mask
 inherited from the parent. Every program ends as for a fault of kind "other":
 the hardware-fault report with 255, or in ashgrove the exception report of the
 external exception with 217."""
+import ctypes
+import errno
 import os
+import platform
 import re
 import signal
+import struct
 import subprocess
 import time
 import unittest
@@ -13,6 +17,7 @@ import unittest
 from harness import ADDRESS, RUNNER, ProgramTestCase, command, location, run
 from reports import error_header, error_header_pattern
 from program_model import EXCEPTION_PROGRAMS, PROMPTS, READ_N, SKIP
+from test_process_limits import needs_a_loader
 
 FAULT_SIGNALS = [signal.SIGFPE, signal.SIGSEGV, signal.SIGILL, signal.SIGBUS]
 WAIT = 10  # seconds for a step that takes milliseconds
@@ -106,6 +111,69 @@ class FaultSignalTests(ProgramTestCase):
 
     def test_fault_under_an_inherited_mask_is_reported(self):
         got = run("fault_probe", b"1 0\r\n", preexec_fn=mask_fault_signals)
+        self.assertTrue(got.stdout.startswith(error_header(200)), got.stdout)
+        self.assertEqual(got.status, 200)
+
+
+# Each processor's system-call numbers of sigaltstack and rt_sigaction, and
+# its audit architecture, for a seccomp filter.
+SYSTEM_CALLS = {"x86_64": (0xC000003E, 131, 13), "aarch64": (0xC00000B7, 132, 134),
+                "riscv64": (0xC00000F3, 132, 134)}
+PR_SET_NO_NEW_PRIVS, PR_SET_SECCOMP, SECCOMP_MODE_FILTER = 38, 22, 2
+SECCOMP_RET_ALLOW, SECCOMP_RET_ERRNO = 0x7FFF0000, 0x00050000
+LOAD, JUMP_IF_EQUAL, RETURN = 0x20, 0x15, 0x06  # BPF_LD|W|ABS, BPF_JMP|JEQ|K, BPF_RET|K
+
+
+def refusing(call, first_argument=None, blocked=()):
+    """A preexec_fn that blocks `blocked` and has the system refuse the call
+    (sigaltstack or rt_sigaction) with EPERM; only for a first argument of
+    `first_argument` where one is given."""
+    architecture, sigaltstack, rt_sigaction = SYSTEM_CALLS[platform.machine()]
+    number = {"sigaltstack": sigaltstack, "rt_sigaction": rt_sigaction}[call]
+    argument = [] if first_argument is None else [(LOAD, 0, 0, 16), (JUMP_IF_EQUAL, 0, 1, first_argument)]
+    program = [(LOAD, 0, 0, 4), (JUMP_IF_EQUAL, 0, 3 + len(argument), architecture), (LOAD, 0, 0, 0),
+               (JUMP_IF_EQUAL, 0, 1 + len(argument), number), *argument,
+               (RETURN, 0, 0, SECCOMP_RET_ERRNO | errno.EPERM), (RETURN, 0, 0, SECCOMP_RET_ALLOW)]
+    code = b"".join(struct.pack("=HBBI", *instruction) for instruction in program)
+
+    def refuse():
+        signal.pthread_sigmask(signal.SIG_BLOCK, blocked)
+        filters = ctypes.create_string_buffer(code)
+        fprog = struct.pack("HP", len(program), ctypes.addressof(filters))
+        libc = ctypes.CDLL(None, use_errno=True)
+        if libc.prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 or \
+                libc.prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, ctypes.c_char_p(fprog), 0, 0) != 0:
+            raise OSError(ctypes.get_errno(), "seccomp filter refused")
+    return refuse
+
+
+# A sanitizer's run-time asks for an alternate stack and handlers of its own,
+# and ends the run when refused.
+@unittest.skipIf(RUNNER or platform.machine() not in SYSTEM_CALLS or needs_a_loader("birchfold"),
+                 "a seccomp filter of the native processor, on the programs' own run-time")
+class RefusedRequestTests(ProgramTestCase):
+    """The system refuses the alternate stack, or a fault signal's handler:
+    a run goes on as if nothing had been asked, and every other fault is
+    still reported."""
+
+    def test_refused_alternate_stack(self):
+        refuse = refusing("sigaltstack")
+        got = run("birchfold", b"9\r\n\r\n", preexec_fn=refuse)
+        self.assertEqual((got.stdout, got.status), (b"n = 9 n'est pas premier\r\n", 0))
+        for typed, code in ((b"1 0\r\n", 200), (b"2 0\r\n", 216)):
+            with self.subTest(typed=typed):
+                got = run("fault_probe", typed, preexec_fn=refuse)
+                self.assertTrue(got.stdout.startswith(error_header(code)), got.stdout)
+                self.assertEqual(got.status, code)
+
+    def test_refused_handler_leaves_a_blocked_signal_blocked(self):
+        refuse = refusing("rt_sigaction", signal.SIGSEGV, blocked=[signal.SIGSEGV])
+        waiting = Waiting("birchfold", b"", b"n = ", preexec_fn=refuse)
+        waiting.process.send_signal(signal.SIGSEGV)
+        stdout, stderr = waiting.process.communicate(b"9\r\n\r\n", timeout=WAIT)
+        self.assertEqual((waiting.stdout + stdout, stderr, waiting.process.returncode),
+                         (b"n = 9 n'est pas premier\r\n", b"", 0))
+        got = run("fault_probe", b"1 0\r\n", preexec_fn=refuse)
         self.assertTrue(got.stdout.startswith(error_header(200)), got.stdout)
         self.assertEqual(got.status, 200)
 

@@ -52,8 +52,15 @@ void raise_checked_fault(FaultKind kind, std::uint32_t floating_point_flags, std
   __builtin_unreachable();
 }
 
+// A request the system refuses leaves the rest in place, and the run goes on
+// as if it had asked nothing: a signal whose handler was refused keeps its
+// default action and the mask the parent left it.
 void install_fault_handler(FaultHandler handler) {
   fault_handler = handler;
+  // The alternate stack lies in the program's image: no want of memory
+  // refuses it. Refused all the same, the handler runs on whatever alternate
+  // stack the thread has, else on the faulting one: every fault but a stack
+  // overflow is still reported.
   stack_t stack{};
   stack.ss_sp = alternate_stack;
   stack.ss_size = alternate_stack_size;
@@ -63,16 +70,15 @@ void install_fault_handler(FaultHandler handler) {
   // The handler leaves by throwing, so the signal must not stay blocked.
   action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
   sigemptyset(&action.sa_mask);
-  sigset_t fault_signals;
-  sigemptyset(&fault_signals);
-  for (const int signal : {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGTRAP}) {
-    sigaction(signal, &action, nullptr);
-    sigaddset(&fault_signals, signal);
-  }
+  sigset_t handled;
+  sigemptyset(&handled);
+  for (const int signal : {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGTRAP})
+    if (sigaction(signal, &action, nullptr) == 0) sigaddset(&handled, signal);
   // Unblocked, where the parent left them blocked: a blocked sent signal
   // would never arrive, and the kernel ends the process at once for a fault
-  // it cannot deliver.
-  if (linux_os::blocked_at_start(fault_signals)) pthread_sigmask(SIG_UNBLOCK, &fault_signals, nullptr);
+  // it cannot deliver. One left to its default action stays blocked: sent,
+  // it would end the run.
+  if (linux_os::blocked_at_start(handled)) pthread_sigmask(SIG_UNBLOCK, &handled, nullptr);
 }
 
 }  // namespace console::platform
