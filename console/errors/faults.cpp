@@ -3,6 +3,7 @@
 #include "console/errors/fault_codes.hpp"
 #include "console/errors/raise.hpp"
 #include "console/errors/report.hpp"
+#include "console/io/pending_error.hpp"
 #include "console/io/text_stream.hpp"
 #include "console/platform/floating_point.hpp"
 #include "console/platform/stack.hpp"
@@ -21,7 +22,7 @@ void install_fault_handling() {
 }
 
 void handle_fault(const platform::Fault& fault) {
-  if (fault.sent && exception_in_progress()) return;
+  if (fault.sent && (exception_in_progress() || pending_error_code != 0)) return;
   const FaultCode classified = classify_fault(fault);
   const bool converted = fault_conversion.object != nullptr;
   ActiveException& exception = begin_active_exception(converted ? exception_exit_status : classified.code);

@@ -14,9 +14,10 @@ namespace console {
 void install_fault_handling();
 
 // The fault handler: classifies the fault, records its callers and raises it.
-// A fault signal that another process sent while an exception is already
-// being raised, carried or reported is left aside: that one ends the run, its
-// report written whole, and the handler returns.
+// A fault signal that another process sent while an error is already on its
+// way is left aside, and the handler returns: an exception being raised,
+// carried or reported, the exit report, or a pending error code (which the
+// check after the operation raises) ends the run, its report written whole.
 void handle_fault(const platform::Fault& fault);
 
 // Checks on a statement's own line for the faults that the processor may not

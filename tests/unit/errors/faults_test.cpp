@@ -145,7 +145,16 @@ TEST_F(FaultTest, SentSignalLeavesTheExceptionInProgressToEndTheRun) {
   EXPECT_EQ(active_exception().address, 0x402000u);
   EXPECT_TRUE(os.writes.empty());
 
+  // Between an operation that sets a code and the check after it.
   reset_active_exception();
+  pending_error_code = 106;
+  EXPECT_NO_THROW(os.fault_handler(sent)) << "the sent signal took the pending error's place";
+  EXPECT_EQ(exit_status_of([] { check(); }), 106);
+  EXPECT_EQ(written(error_handle).rfind(error_header_prefix(106), 0), 0u) << written(error_handle);
+  EXPECT_EQ(written(output_handle), "");
+
+  reset_active_exception();
+  pending_error_code = 0;
   EXPECT_EQ(fault_and_report(sent), 255);
 }
 
