@@ -68,15 +68,20 @@ bool read_sections_at(platform::Handle file, const SectionPlaces& places, DebugI
     file_end = std::max(file_end, end);
     return true;
   });
+  // From here every size is at most max_total, which a size_t holds on a
+  // 32-bit system too: none is cut to its low bits.
   MappedBlock bytes;
-  if (!measured || (total > unchecked_size && !lies_in_file(file, 0, file_end)) || !bytes.allocate(total)) return false;
+  if (!measured || (total > unchecked_size && !lies_in_file(file, 0, file_end)) ||
+      !bytes.allocate(static_cast<std::size_t>(total)))
+    return false;
   DebugSections sections;
   std::byte* next = bytes.data();
   const bool read = for_each_run([&](std::size_t first, std::size_t last, std::uint64_t begin, std::uint64_t end) {
-    if (!platform::read_file(file, begin, next, end - begin)) return false;
+    if (!platform::read_file(file, begin, next, static_cast<std::size_t>(end - begin))) return false;
     for (std::size_t i = first; i < last; ++i) {
       const SectionPlaces::Place& place = places[order[i]];
-      sections.*debug_section_names[order[i]].member = {next + (place.offset - begin), place.size};
+      const auto size = static_cast<std::size_t>(place.size);
+      sections.*debug_section_names[order[i]].member = {next + (place.offset - begin), size};
     }
     next += end - begin;
     return true;

@@ -1,6 +1,7 @@
 // The section reading through the fake platform's executable file: places
 // read in runs, overlapping or far apart, and places that a damaged file
-// states at the last offsets a file can have.
+// states at the last offsets a file can have or with sizes beyond the total
+// the reader takes.
 #include "console/line_info/debug_image.hpp"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,23 @@ TEST(SectionReading, PlacesAtTheLastOffsetsAreRefused) {
       {{".debug_line", 16, last}},
       {{".debug_info", 0, 8}, {".debug_aranges", last, 1}},
       {{".debug_info", 0, 8}, {".debug_line", last - 10, 20}},
+  };
+  for (const std::vector<Place>& set : sets) {
+    DebugImage image;
+    EXPECT_FALSE(read_places(std::string(64, '.'), set, image)) << set.back().offset << " " << set.back().size;
+    EXPECT_TRUE(image.sections.line.empty());
+  }
+}
+
+// Sizes beyond what the reader takes in all, some of them beyond 32 bits: a
+// 32-bit system would cut them to their low bits (8, 0) and read a part.
+TEST(SectionReading, SectionsBeyondTheTotalBoundAreRefusedWhole) {
+  constexpr std::uint64_t beyond_32_bits = std::uint64_t{1} << 32;
+  const std::vector<std::vector<Place>> sets = {
+      {{".debug_line", 0, beyond_32_bits + 8}},
+      {{".debug_line", 8, beyond_32_bits}},
+      {{".debug_line", 0, (std::uint64_t{1} << 30) + 1}},
+      {{".debug_info", 0, 8}, {".debug_line", 16, beyond_32_bits + 8}},
   };
   for (const std::vector<Place>& set : sets) {
     DebugImage image;
