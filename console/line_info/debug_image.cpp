@@ -5,6 +5,7 @@
 
 #include "console/line_info/elf_sections.hpp"
 #include "console/line_info/pe_sections.hpp"
+#include "console/line_info/wasm_sections.hpp"
 #include "console/platform/files.hpp"
 
 namespace console {
@@ -96,7 +97,10 @@ bool read_debug_image(platform::Handle file, DebugImage& image) {
   SectionPlaces places;
   if (!find_elf_debug_sections(file, places)) {
     places = {};
-    if (!find_pe_debug_sections(file, places)) return false;
+    if (!find_pe_debug_sections(file, places)) {
+      places = {};
+      if (!find_wasm_debug_sections(file, places)) return false;
+    }
   }
   return read_sections_at(file, places, image);
 }

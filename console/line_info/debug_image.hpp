@@ -1,5 +1,6 @@
 // The debugging sections of an executable file, read into memory: the
-// object-file readers (ELF, PE) find where each lies, and this reads them.
+// object-file readers (ELF, PE, WebAssembly) find where each lies, and this
+// reads them.
 #pragma once
 
 #include "console/line_info/debug_sections.hpp"
@@ -18,9 +19,9 @@ struct DebugImage {
 // read fails or no memory can be had.
 bool read_sections_at(platform::Handle file, const SectionPlaces& places, DebugImage& image);
 
-// Finds the debugging sections of an ELF or a PE file and reads them; false
-// when it is neither or cannot be read. Absent, empty or compressed sections
-// stay empty.
+// Finds the debugging sections of an ELF or a PE file or a WebAssembly
+// module and reads them; false when it is none of them or cannot be read.
+// Absent, empty or compressed sections stay empty.
 bool read_debug_image(platform::Handle file, DebugImage& image);
 
 }  // namespace console

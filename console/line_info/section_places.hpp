@@ -1,5 +1,5 @@
 // Where each debugging section lies in an executable file: the one record
-// that the object-file readers (ELF, PE) fill.
+// that the object-file readers (ELF, PE, WebAssembly) fill.
 #pragma once
 
 #include <array>

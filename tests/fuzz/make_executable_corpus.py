@@ -1,6 +1,7 @@
-"""Seeds of the executable-file fuzz target: each ELF file as it is, and a PE
+"""Seeds of the executable-file fuzz target: each ELF file as it is, a PE
 file that holds the same debugging sections, named through its string table
-as the PE linker names them.
+as the PE linker names them, and a WebAssembly module that holds them as
+custom sections.
 
 Usage: make_executable_corpus.py OUTPUT_DIRECTORY ELF_FILE...
 """
@@ -43,6 +44,29 @@ def pe_file(found):
     return head + body + struct.pack("<I", 4 + len(strings)) + strings
 
 
+def leb128(value):
+    """An unsigned LEB128."""
+    out = b""
+    while True:
+        low, value = value & 0x7F, value >> 7
+        out += bytes([low | (0x80 if value else 0)])
+        if not value:
+            return out
+
+
+def wasm_module(found):
+    """A WebAssembly module with a type, a function and a code section, then the
+    debugging sections of `found` as custom sections, as wasm-ld writes them."""
+    def section(identifier, contents):
+        return bytes([identifier]) + leb128(len(contents)) + contents
+
+    types = section(1, b"\x01\x60\x00\x00")  # one type: no parameters, no results
+    functions = section(3, b"\x01\x00")
+    code = section(10, b"\x01\x02\x00\x0b")  # one body: no locals, end
+    custom = b"".join(section(0, leb128(len(name)) + name.encode() + found[name]) for name in SECTIONS if name in found)
+    return b"\0asm\1\0\0\0" + types + functions + code + custom
+
+
 def main(output, *files):
     os.makedirs(output, exist_ok=True)
     for path in files:
@@ -52,6 +76,8 @@ def main(output, *files):
             found = sections(file.read())
         with open(os.path.join(output, name + ".exe"), "wb") as out:
             out.write(pe_file(found))
+        with open(os.path.join(output, name + ".wasm"), "wb") as out:
+            out.write(wasm_module(found))
 
 
 if __name__ == "__main__":
