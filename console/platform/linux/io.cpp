@@ -10,6 +10,7 @@
 
 #include <cerrno>
 
+#include "console/platform/errno_mapping/windows_error.hpp"
 #include "console/platform/linux/start_up_state.hpp"
 #include "console/platform/process.hpp"
 
@@ -20,26 +21,6 @@ namespace {
 sigset_t start_up_mask;  // as the parent left it, once recorded
 bool start_up_mask_recorded = false;
 bool standard_descriptors_kept = false;
-
-// Windows error numbers for the errno values of a failed request, so that the
-// run-time's OS-error mapping applies unchanged.
-std::uint32_t windows_error(int error) {
-  switch (error) {
-    case EPERM:
-    case EACCES:
-    case EISDIR: return 5;                 // access denied
-    case EBADF: return 6;                  // invalid handle
-    case ENOMEM: return 8;                 // not enough memory
-    case EINVAL: return 87;                // invalid parameter
-    case EPIPE: return error_broken_pipe;  // the other end has gone
-    case ENOSPC:
-    case EDQUOT: return 112;  // disk full
-    case EFBIG: return 223;   // file too large
-    case EFAULT: return 998;  // invalid access to memory
-    case EIO: return 30;      // read fault
-    default: return 31;       // device not functioning
-  }
-}
 
 // Waits until a non-blocking descriptor is ready: requests are synchronous.
 // Out of line, so that a request that succeeds at once, one per line written,
@@ -55,7 +36,7 @@ template <typename Request>
 [[gnu::noinline]] Transfer request_after_failure(int fd, short events, Request request) {
   for (;;) {
     if (errno != EINTR && !((errno == EAGAIN || errno == EWOULDBLOCK) && wait_until_ready(fd, events)))
-      return {false, 0, windows_error(errno)};
+      return {false, 0, errno_mapping::windows_error(errno)};
     const ssize_t count = request(fd);
     if (count >= 0) return {true, static_cast<std::uint32_t>(count), 0};
   }
