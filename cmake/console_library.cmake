@@ -73,8 +73,9 @@ cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL console_check_layers)
 # information unless LINE_INFORMATION is given, and no C++ exceptions unless
 # EXCEPTIONS is given: a library that only a program with the C++ exception
 # support links, compiled with the clean-up tables that a fault thrown out of
-# its handler needs. DEPENDS are passed on to its users, PRIVATE_DEPENDS are
-# not; both are checked against the layers.
+# its handler needs (not under WASI, whose C++ run-time has no exception
+# support). DEPENDS are passed on to its users, PRIVATE_DEPENDS are not; both
+# are checked against the layers.
 function(console_library name)
   cmake_parse_arguments(PARSE_ARGV 1 LIBRARY "STATIC;OBJECT;INTERFACE;LINE_INFORMATION;EXCEPTIONS" "LAYER"
     "SOURCES;DEPENDS;PRIVATE_DEPENDS")
@@ -97,7 +98,7 @@ function(console_library name)
     if(NOT LIBRARY_LINE_INFORMATION)
       target_link_libraries(${name} PRIVATE console_no_line_information)
     endif()
-    if(LIBRARY_EXCEPTIONS)
+    if(LIBRARY_EXCEPTIONS AND NOT CMAKE_SYSTEM_NAME STREQUAL "WASI")
       target_link_libraries(${name} PRIVATE console_fault_unwinding)
     else()
       target_link_libraries(${name} PRIVATE console_no_exceptions)

@@ -86,6 +86,32 @@ if(CONSOLE_HARDENED)
   endif()
 endif()
 
+# A WebAssembly module for WASI: the C++ run-time of its toolchain has no
+# exception support, so nothing is compiled for it (a raise goes straight to
+# its report, and a fault comes back from the host to the fault entry). The
+# shadow stack lies first in memory, with the 8 MiB of a Linux main thread,
+# so that an overflow takes its pointer below 0, where the access traps; the
+# host reads that pointer (and puts it back after a trap). No optimisation
+# at the link: clang would run binaryen's wasm-opt over the module where one
+# is on the PATH, and its inlining moves calls between frames, whose depths
+# are the frame references.
+# A WebAssembly module for WASI: the C++ run-time of its toolchain has no
+# exception support, so nothing is compiled for it (a raise goes straight to
+# its report, and a fault comes back from the host to the fault entry). The
+# module starts in the platform's own start (console/platform/wasi/), not in
+# the C library's, which carries line information. The shadow stack lies
+# first in memory, with the 8 MiB of a Linux main thread, so that an
+# overflow takes its pointer below 0, where the access traps; the host reads
+# that pointer (and puts it back after a trap). No optimisation at the link:
+# clang would run binaryen's wasm-opt over the module where one is on the
+# PATH, and its inlining moves calls between frames, whose depths are the
+# frame references.
+if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions>)
+  target_link_options(console_program_linking INTERFACE -nostartfiles
+    -Wl,--stack-first,-z,stack-size=8388608,--export=__stack_pointer -O0)
+endif()
+
 # console_program(<name> [SOURCE <file>] [LIBRARIES <libraries>...]
 #                 [DESCRIPTION <text>] [EXCEPTIONS] [UNLISTED]): the program
 # <name>, compiled once into the object library <name>_objects (from
@@ -96,7 +122,8 @@ endif()
 # one whose raises unwind to the start-up wrapper, so that the program's
 # clean-up actions run (console_unwinding_entry); otherwise raises go
 # straight to their report (console_entry) and the program is compiled
-# without C++ exceptions. Each program but an UNLISTED one (a test's own)
+# without C++ exceptions, as every program is under WASI, whose C++ run-time
+# has no exception support. Each program but an UNLISTED one (a test's own)
 # joins the table of programs (CONSOLE_PROGRAMS, and programs.json in the
 # build tree) that the tests, the packaging and CI read; DESCRIPTION is its
 # line there. console_program_executable links the same objects into another
@@ -109,7 +136,7 @@ function(console_program name)
   endif()
   set(entry console_entry)
   set(exceptions console_no_exceptions)
-  if(PROGRAM_EXCEPTIONS)
+  if(PROGRAM_EXCEPTIONS AND NOT CMAKE_SYSTEM_NAME STREQUAL "WASI")
     set(entry console_unwinding_entry)
     set(exceptions console_fault_unwinding)
   endif()
@@ -163,4 +190,7 @@ function(console_program_executable target program)
   endif()
   add_executable(${target})
   target_link_libraries(${target} PRIVATE ${program}_objects ${EXECUTABLE_ENTRY} console_program_linking)
+  if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
+    target_link_libraries(${target} PRIVATE console_wasi_start)
+  endif()
 endfunction()

@@ -11,7 +11,10 @@ another line of the routine): the line of its fault address is masked too.
 Usage: compare_processors.py NATIVE_DIR --other DIR COMMAND [--other DIR COMMAND]... [--seed N] [--inputs N]
 NATIVE_DIR holds the native programs; each --other names a directory of
 another processor's programs and the command that runs them (an emulator
-such as "qemu-aarch64-static").
+such as "qemu-aarch64-static", or "" for WebAssembly modules, whose
+launchers lie beside them). WebAssembly has no privileged instruction and
+no floating-point flags (a division by zero reads as an overflow): the
+probe's faults that need them are not compared there.
 """
 import argparse
 import concurrent.futures
@@ -32,6 +35,7 @@ BAD_NUMBERS = ["abc", "12abc", "4294967301", "2147483648", "-2147483649", "", "\
 PROBE_FAULTS = range(1, 14)
 STACK_OVERFLOWS = (3, 10)
 FAULT_LINE = re.compile(rb"(line )\d+( of )")
+WEBASSEMBLY_WITHOUT = {5, 7}  # probe faults
 
 
 def cases(seed, count):
@@ -78,18 +82,24 @@ def main():
     def compare(case):
         program, typed, locale = case
         native = run([str(arguments.native / program)], typed, locale)
-        return case, native, [run(runner + [str(directory / program)], typed, locale) for directory, runner in others]
+        return case, native, [None if skipped(directory, program, typed) else
+                              run(runner + [str(directory / program)], typed, locale) for directory, runner in others]
+
+    def skipped(directory, program, typed):
+        webassembly = (directory / f"{program}.wasm").exists()
+        return webassembly and program == "fault_probe" and int(typed.split()[0]) in WEBASSEMBLY_WITHOUT
 
     all_cases = cases(arguments.seed, arguments.inputs)
-    differing = 0
+    differing = compared = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=min(6, os.cpu_count() or 1)) as pool:
         for (program, typed, locale), native, results in pool.map(compare, all_cases):
             for (directory, _), other in zip(others, results):
-                if native != other:
+                compared += other is not None
+                if other is not None and native != other:
                     differing += 1
                     print(f"{program} with {typed!r} under LC_ALL={locale}:\n  native {native!r}\n"
                           f"  {directory} {other!r}")
-    print(f"{len(all_cases)} inputs, {len(all_cases) * len(others)} runs compared with the native ones, "
+    print(f"{len(all_cases)} inputs, {compared} runs compared with the native ones, "
           f"{differing} differing")
     return 1 if differing else 0
 

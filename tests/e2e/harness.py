@@ -4,8 +4,9 @@ report.
 
 PROGRAM_DIR names the directory of the built programs, PROGRAM_TABLE the
 table of programs that lists them (program_table.py); PROGRAM_RUNNER (for
-example "wine", or an emulator of another processor) and PROGRAM_SUFFIX
-(".exe") select another platform's builds; BINUTILS_PREFIX names the binary
+example "wine", an emulator of another processor, or the launcher of
+WebAssembly modules) and PROGRAM_SUFFIX (".exe", ".wasm") select another
+platform's builds; BINUTILS_PREFIX names the binary
 tools that read its files ("aarch64-linux-gnu-").
 """
 import os
@@ -24,6 +25,7 @@ SOURCES = {entry["name"]: SOURCE_ROOT / entry["source"] for entry in ENTRIES}
 RUNNER = os.environ.get("PROGRAM_RUNNER", "").split()
 SUFFIX = os.environ.get("PROGRAM_SUFFIX", "")
 WINDOWS = SUFFIX == ".exe"  # Windows programs, run under Wine
+WEBASSEMBLY = SUFFIX == ".wasm"  # WebAssembly modules, run under Node through the host
 BINUTILS_PREFIX = os.environ.get("BINUTILS_PREFIX", "")
 TIMEOUT = 60
 

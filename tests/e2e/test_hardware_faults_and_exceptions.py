@@ -6,7 +6,7 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from harness import ADDRESS, CALLER_LINES, WINDOWS, ProgramTestCase, location, run
+from harness import ADDRESS, CALLER_LINES, WEBASSEMBLY, WINDOWS, ProgramTestCase, location, run
 from program_model import factorial_line
 from reports import error_header_pattern, exception_header_pattern
 
@@ -29,6 +29,13 @@ if WINDOWS:
     # Wine cannot deliver a stack overflow: it ends the thread when the fault
     # leaves less than a page of stack.
     PROBE_FAULTS = [row for row in PROBE_FAULTS if row[2] != 202]
+if WEBASSEMBLY:
+    # WebAssembly has no privileged instruction, and keeps no floating-point
+    # flags: the check tells a fault from the result alone, and the infinity
+    # of a division by zero reads as an overflow.
+    PROBE_FAULTS = [row for row in PROBE_FAULTS if row[0] != 5]
+    PROBE_FAULTS = [(7, "REAL = 1.0 / REAL_ZERO;", 205, b"EOverflow: Floating point overflow") if row[0] == 7 else row
+                    for row in PROBE_FAULTS]
 
 # The probe's run-time error some calls deep: the failing check in the
 # innermost call of nest, and the call that each outer one makes.

@@ -2,19 +2,59 @@
 throw, its exception objects and the personality that unwinds through
 frames): only a program whose run-time errors become exceptions has it; the
 others raise straight to their report, and neither define nor name any of
-it (the sanitizer builds take the C++ run-time from its shared library)."""
+it (the sanitizer builds take the C++ run-time from its shared library).
+Under WASI, whose C++ run-time has no exception support, no program has it:
+each raises straight to its report."""
 import subprocess
 import unittest
 
-from harness import PROGRAM_DIR, ProgramTestCase, binutil
+from harness import PROGRAM_DIR, WEBASSEMBLY, ProgramTestCase, binutil
 from program_table import ENTRIES
 
 THROW = ("__cxa_allocate_exception", "__cxa_throw")
 PERSONALITIES = ("__gxx_personality_v0", "__gxx_personality_seh0")  # the ELF and the Windows one
+# The process entry, as the listing names it (clang renames a WebAssembly
+# main routine without arguments).
+ENTRY = "__original_main" if WEBASSEMBLY else "main"
+
+
+def leb128(data, at):
+    value = shift = 0
+    while True:
+        byte = data[at]
+        value, shift, at = value | (byte & 0x7F) << shift, shift + 7, at + 1
+        if byte < 0x80:
+            return value, at
+
+
+def module_names(data):
+    """The names of a WebAssembly module's functions, defined or imported: its
+    name section's function names (the module has no symbol table)."""
+    names, at = set(), 8
+    while at < len(data):
+        kind, (size, at) = data[at], leb128(data, at + 1)
+        end = at + size
+        length, name_at = leb128(data, at)
+        if kind == 0 and data[name_at:name_at + length] == b"name":
+            at = name_at + length
+            while at < end:
+                subsection, (size, at) = data[at], leb128(data, at + 1)
+                if subsection == 1:
+                    count, entry = leb128(data, at)
+                    for _ in range(count):
+                        _, entry = leb128(data, entry)
+                        length, entry = leb128(data, entry)
+                        names.add(data[entry:entry + length].decode())
+                        entry += length
+                at += size
+        at = end
+    return names
 
 
 def symbols(file):
     """The symbols a program's file defines or names, without their versions."""
+    if WEBASSEMBLY:
+        return module_names((PROGRAM_DIR / file).read_bytes())
     listing = subprocess.run([binutil("nm"), str(PROGRAM_DIR / file)],
                              capture_output=True, text=True, check=True).stdout
     return {line.split()[-1].split("@")[0] for line in listing.splitlines() if line.strip()}
@@ -25,9 +65,9 @@ class LinkedSupportTests(ProgramTestCase):
         for program in ENTRIES:
             with self.subTest(program=program["name"]):
                 named = symbols(program["file"])
-                self.assertIn("main", named)  # the listing holds the program's own symbols
+                self.assertIn(ENTRY, named)  # the listing holds the program's own symbols
                 linked = sorted(named.intersection(THROW + PERSONALITIES))
-                if program["exceptions"]:
+                if program["exceptions"] and not WEBASSEMBLY:
                     self.assertTrue(set(THROW) <= named and named.intersection(PERSONALITIES), linked)
                 else:
                     self.assertEqual(linked, [])

@@ -8,7 +8,7 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import WINDOWS, ProgramTestCase, run
+from harness import WEBASSEMBLY, WINDOWS, ProgramTestCase, run
 from program_model import factorial_line
 
 # The environment's locale variables, then the decimal separator that
@@ -84,6 +84,7 @@ SINGLE_BYTE_LOCALES = [
 
 
 @unittest.skipIf(WINDOWS, "Windows locales come from the system's own data")
+@unittest.skipIf(WEBASSEMBLY, "the host reads locales from the engine's Intl, not from the C library's files")
 class HandMadeLocaleTest(ProgramTestCase):
     def setUp(self):
         if shutil.which("localedef") is None:

@@ -12,13 +12,20 @@
 #include "console/runtime/format_settings.hpp"
 
 // An instruction that only the kernel may run, on the processor the probe is
-// built for.
+// built for (WebAssembly has none); and an address whose access faults:
+// address 0 is memory like any other in WebAssembly, so there the probe
+// takes one past every page its memory can have.
 #if defined(__aarch64__)
 #define PRIVILEGED_INSTRUCTION "msr daifset, #2"
 #elif defined(__riscv)
 #define PRIVILEGED_INSTRUCTION "csrr zero, mstatus"
-#else
+#elif !defined(__wasm__)
 #define PRIVILEGED_INSTRUCTION "hlt"
+#endif
+#if defined(__wasm__)
+#define FAULTING_ADDRESS 0xFFFFFFF0
+#else
+#define FAULTING_ADDRESS 0
 #endif
 
 namespace fault_probe {
@@ -29,7 +36,7 @@ std::int32_t FAULT = 0;
 std::int32_t CONVERT = 0;
 volatile std::int32_t ZERO = 0;
 std::int32_t QUOTIENT = 0;
-int* volatile NOWHERE = nullptr;
+int* volatile NOWHERE = reinterpret_cast<int*>(FAULTING_ADDRESS);
 volatile double LARGE = 1e300;
 volatile double REAL_ZERO = 0.0;
 double REAL = 0.0;
@@ -75,7 +82,9 @@ void main() {
   if (FAULT == 2) *NOWHERE = 1;  // null dereference
   if (FAULT == 3) QUOTIENT = descend(0);  // stack overflow
   if (FAULT == 4) __builtin_trap();  // illegal instruction
+#if defined(PRIVILEGED_INSTRUCTION)
   if (FAULT == 5) asm volatile(PRIVILEGED_INSTRUCTION);  // privileged instruction
+#endif
   if (FAULT == 6) { REAL = LARGE * LARGE; check_floating_point(REAL); }  // floating-point overflow
   if (FAULT == 7) { REAL = 1.0 / REAL_ZERO; check_floating_point(REAL); }  // floating-point division by zero
   if (FAULT == 8) { REAL = REAL_ZERO / REAL_ZERO; check_floating_point(REAL); }  // invalid floating-point operation
