@@ -15,7 +15,7 @@ import termios
 import time
 import unittest
 
-from harness import ADDRESS, RUNNER, TIMEOUT, WINDOWS, ProgramTestCase, command, run
+from harness import ADDRESS, RUNNER, TIMEOUT, WEBASSEMBLY, WINDOWS, ProgramTestCase, command, run
 from program_model import EXCEPTION_STATUS
 from reports import ANY_HEADER, EXCEPTION_HEADER, error_header
 from test_process_limits import needs_a_loader
@@ -122,6 +122,7 @@ def masked(report):
 
 
 @unittest.skipIf(WINDOWS, "no fault signals to send to a Windows program")
+@unittest.skipIf(WEBASSEMBLY, "Node keeps the fault signals to itself: one sent to it ends the engine's process")
 class SentSignalDuringReportTests(ProgramTestCase):
     def test_fault_signal_while_the_report_waits_on_a_full_pipe(self):
         # The header line fits into the pipe; the next line waits. The report
