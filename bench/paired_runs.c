@@ -17,16 +17,18 @@
 // run must end with the status of its command's first run and, with -o, write
 // the same bytes; otherwise nothing is printed and the exit status is 1.
 //
-// Prints, per command, the median time with its quartiles; then, per pair
-// I:J (commands numbered from 1; by default every command against the last),
-// the median of the ratios time I / time J with their quartiles, and the
-// median difference.
+// Prints, per command, the median time with its quartiles and the median
+// count of the page faults its process took (the minor ones: pages mapped or
+// zero-filled, no reading from disk); then, per pair I:J (commands numbered
+// from 1; by default every command against the last), the median of the
+// ratios time I / time J with their quartiles, and the median difference.
 #define _GNU_SOURCE
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -38,7 +40,8 @@ struct command {
   char input[4096];
   size_t input_length;
   char** arguments;
-  double* times;  // seconds, one per counted round
+  double* times;   // seconds, one per counted round
+  double* faults;  // minor page faults, one per counted round
   int first_status;
   char* first_output;
   size_t first_output_length;
@@ -117,17 +120,18 @@ static void run(struct command* c, const char* file, const char* keep, int null,
 
   pid_t child;
   int status;
+  struct rusage usage;
   const double start = now();
   if (posix_spawn(&child, c->arguments[0], &actions, NULL, c->arguments, environ) != 0)
     fail("cannot be started", c->label);
-  if (waitpid(child, &status, 0) != child) fail("lost", c->label);
+  if (wait4(child, &status, 0, &usage) != child) fail("lost", c->label);
   const double elapsed = now() - start;
 
   posix_spawn_file_actions_destroy(&actions);
   close(ends[0]);
   if (output != null) close(output);
 
-  if (slot >= 0) c->times[slot] = elapsed;
+  if (slot >= 0) c->times[slot] = elapsed, c->faults[slot] = (double)usage.ru_minflt;
   const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   char* bytes = NULL;
   size_t length = 0;
@@ -205,6 +209,7 @@ int main(int argc, char** argv) {
     unescape(c, argv[first + 1]);
     c->arguments = argv + first + 2;
     c->times = malloc(sizeof(double) * (size_t)rounds);
+    c->faults = malloc(sizeof(double) * (size_t)rounds);
   }
   if (at < argc) argv[at] = NULL;
   if (count == 0) usage();
@@ -220,15 +225,16 @@ int main(int argc, char** argv) {
     for (int i = 0; i < count; ++i) run(&commands[(i + shift) % count], output_path, keep, null, round);
   }
 
-  printf("  %-22s %10s %10s %10s %6s   (%d rounds after %d warm-up)\n", "command", "median ms", "25% ms", "75% ms",
-         "status", rounds, warmup);
+  printf("  %-22s %10s %10s %10s %6s %7s   (%d rounds after %d warm-up)\n", "command", "median ms", "25% ms", "75% ms",
+         "status", "faults", rounds, warmup);
   for (int i = 0; i < count; ++i) {
     const struct command* c = &commands[i];
-    double times[rounds];
+    double times[rounds], faults[rounds];
     memcpy(times, c->times, sizeof times);
+    memcpy(faults, c->faults, sizeof faults);
     const double middle = median(times, rounds);
-    printf("  %-22s %10.3f %10.3f %10.3f %6d\n", c->label, middle * 1e3, quartile(times, rounds, 1) * 1e3,
-           quartile(times, rounds, 3) * 1e3, c->first_status);
+    printf("  %-22s %10.3f %10.3f %10.3f %6d %7.0f\n", c->label, middle * 1e3, quartile(times, rounds, 1) * 1e3,
+           quartile(times, rounds, 3) * 1e3, c->first_status, median(faults, rounds));
   }
   for (int p = 0; p < pair_count; ++p) {
     const struct command* a = &commands[pairs[p][0] - 1];

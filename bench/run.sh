@@ -6,8 +6,10 @@
 # bench/: a minimal static C program making the same system calls, the plain
 # remainder loops in 64 and 32 bits, and each program written plainly with the
 # standard streams. Prints every group's table, then the figures beside their
-# goals. It asserts nothing; it stops when a timed command does not give the
-# output and exit status it must.
+# goals, then where the time goes beyond the references (the fault handling
+# every program installs, page faults, instructions, file sizes). It asserts
+# nothing; it stops when a timed command does not give the output and exit
+# status it must.
 #   bench/run.sh            every figure; the run's own time is printed last
 #   bench/run.sh --quick    one round of the long runs, fewer of the others
 set -euo pipefail
@@ -128,17 +130,22 @@ for path in "${paths[@]}"; do expect multiples "scan-$path" 0 '1 multiples, sum 
 
 # 2. Short runs: start-up, one read, a few writes, exit. The minimal program
 # is given the same input and makes the same reads and writes; ashgrove's also
-# loads the numeric part of the user's locale.
+# loads the numeric part of the user's locale. Beside it, the same program
+# installing first the fault handling that the programs must install (the
+# signal mask, the alternate stack, five handlers): what that costs, and what
+# remains of a program's figure beyond it.
 short_run() {
   local program=$1 input=$2 output=$3
   shift 3
   paired "short-$program" "Short run of $program beside the minimal static C program and the plain iostream one" \
-    -r "$short_rounds" -w 20 -o "$work/short.out" -p 1:2 -p 1:3 \
+    -r "$short_rounds" -w 20 -o "$work/short.out" -p 1:2 -p 1:4 -p 4:2 -p 1:3 \
     -- "$program" "$input" "$bin/$program" \
     -- minimal-C "$input" "$bin/minimal_short_run" "$@" \
-    -- iostream "$input" "$bin/iostream_$program"
+    -- iostream "$input" "$bin/iostream_$program" \
+    -- minimal-C-faults "$input" "$bin/minimal_short_run" s "$@"
   expect "short-$program" "$program" 0 "$output"
   expect "short-$program" minimal-C 0 "$output"
+  expect "short-$program" minimal-C-faults 0 "$output"
 }
 short_run birchfold '7\r\n\r\n' 'n = 7 est premier\r\n' 'n = ' r '7 est premier\r\n'
 expect short-birchfold iostream 0 'n = 7 est premier\r\n'
@@ -179,6 +186,11 @@ lines >"$work/lines.expected"
 for label in dunmere minimal-C iostream; do
   cmp -s "$work/writes/$label" "$work/lines.expected" || { echo "$label wrote other lines" >&2; exit 1; }
 done
+# The same writes to /dev/null, where a write request costs far less: what
+# remains is the programs' own work between the requests.
+paired writes-null "The same writes to /dev/null" -r "$file_rounds" -w 2 -p 1:2 \
+  -- dunmere '100000\r\n1\r\n\r\n' "$bin/dunmere" \
+  -- minimal-C '100000\r\n1\r\n\r\n' "$bin/minimal_multiples" 100000
 
 # 5. The digit generator beside std::to_chars.
 echo
@@ -224,14 +236,45 @@ done
 for program in birchfold cedarvale dunmere; do
   figure "short run of $program / minimal static C" "$(ratio "short-$program" "$program" minimal-C)" 1.02
 done
-figure "short run of ashgrove ('25') / minimal static C" "$(ratio short-ashgrove ashgrove minimal-C)" 1.04
+figure "short run of ashgrove ('25') / minimal static C reading the numeric locale" \
+  "$(ratio short-ashgrove ashgrove minimal-C)" 1.03
 figure "located exit report ('abc' to birchfold), ms over a normal run" \
   "$(difference reports birchfold-report birchfold)" 0.20
-figure "dunmere 100000 1 into a file / minimal C with the same 100002 writes" "$(ratio writes dunmere minimal-C)" 1.04
-for set in random:0.5 factorials:0.7; do
-  for call in 'generate(v,25)' 'generate(v,22)'; do
-    figure "digit generator $call / to_chars(scientific, 16), ${set%:*} values" "$(digits "${set%:*}" "$call")" "${set#*:}"
-  done
+figure "dunmere 100000 1 into a file / minimal C with the same 100002 writes" "$(ratio writes dunmere minimal-C)" 1.03
+for row in random:25:0.5 random:22:0.5 factorials:25:0.7 factorials:22:0.65; do
+  IFS=: read -r set width goal <<<"$row"
+  figure "digit generator generate(v,$width) / to_chars(scientific, 16), $set values" \
+    "$(digits "$set" "generate(v,$width)")" "$goal"
+done
+
+# Where the time goes: what the short runs do beyond the minimal C program,
+# the instructions of a line's writes, and the programs' files.
+faults() { awk -v c="$2" '$1 == c && $2 != "/" { print $6 }' "$work/$1.txt"; }
+echo
+echo "== Where the time goes"
+printf '%-78s %9s\n' figure value
+for program in birchfold cedarvale dunmere ashgrove; do
+  printf '%-78s %9s\n' "short run of $program: the fault handling alone, minimal C with it / without" \
+    "$(ratio "short-$program" minimal-C-faults minimal-C)"
+  printf '%-78s %9s\n' "short run of $program / minimal C with the same fault handling" \
+    "$(ratio "short-$program" "$program" minimal-C-faults)"
+  printf '%-78s %9s\n' "short run of $program: page faults of the program / minimal C / with fault handling" \
+    "$(faults "short-$program" "$program") / $(faults "short-$program" minimal-C) / $(faults "short-$program" minimal-C-faults)"
+done
+printf '%-78s %9s\n' "dunmere 100000 1 to /dev/null / minimal C, and ns a line more" \
+  "$(ratio writes-null dunmere minimal-C) $(awk -v d="$(difference writes-null dunmere minimal-C)" 'BEGIN { printf "%+.0f", d * 1e6 / 100002 }')"
+if command -v valgrind >/dev/null; then
+  instructions() {
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" <<<$'100000\r\n1\r\n\r' 2>&1 >/dev/null |
+      awk '/Collected/ { print $NF }'
+  }
+  program=$(instructions "$bin/dunmere")
+  minimal=$(instructions "$bin/minimal_multiples" 100000)
+  printf '%-78s %9s\n' "dunmere 100000 1: instructions a line, program / minimal C (callgrind)" \
+    "$((program / 100002)) / $((minimal / 100002))"
+fi
+for program in birchfold cedarvale dunmere ashgrove minimal_short_run; do
+  printf '%-78s %9s\n' "file size of $program, bytes" "$(stat -c %s "$bin/$program")"
 done
 echo
 echo "Run time: $((SECONDS / 60)) min $((SECONDS % 60)) s"
