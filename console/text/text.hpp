@@ -55,7 +55,7 @@ namespace decimal_digits {
 // "00" to "99", the two digits of each value below 100.
 inline constexpr std::array<char, 200> pairs = [] {
   std::array<char, 200> digits{};
-  for (int value = 0; value < 100; ++value) {
+  for (std::size_t value = 0; value < 100; ++value) {
     digits[2 * value] = static_cast<char>('0' + value / 10);
     digits[2 * value + 1] = static_cast<char>('0' + value % 10);
   }
@@ -76,8 +76,8 @@ inline constexpr std::array<std::uint64_t, 20> powers = [] {
 // The number of decimal digits of `value` (1 for 0): 1233 / 4096 lies just
 // below log10(2), so the bit count gives the digits or one fewer.
 constexpr int length(std::uint64_t value) {
-  const int fewer = (std::bit_width(value | 1) * 1233) >> 12;
-  return fewer + ((value | 1) >= powers[fewer] ? 1 : 0);
+  const auto fewer = static_cast<std::size_t>((std::bit_width(value | 1) * 1233) >> 12);
+  return static_cast<int>(fewer) + ((value | 1) >= powers[fewer] ? 1 : 0);
 }
 
 // Writes the digits of `value` just before `end`: two at a time, from the
