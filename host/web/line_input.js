@@ -1,14 +1,13 @@
 // Standard input as a console gives it in line mode. Keys typed or pasted
 // wait in the order they came; while a read request waits, they are taken
 // one by one: shown (echoed) and edited on the current line, until Enter
-// hands the line to the program with CR LF. The line end of pasted text
-// counts as Enter; the end-of-input key hands over what is typed and ends the
-// input for the rest of the run. A read takes what handed lines hold, at most
-// its size; keys that follow wait, unechoed, for the next read, as in a
-// console, where the echo is part of the read.
+// hands the line to the program with CR LF (the terminal gives the line
+// ends of pasted text as Enter keys). The end-of-input key hands over what
+// is typed and ends the input for the rest of the run. A read takes what
+// handed lines hold, at most its size; keys that follow wait, unechoed, for
+// the next read, as in a console, where the echo is part of the read.
 
 const ENTER = '\r';
-const NEW_LINE = '\n';
 const ERASE = ['\x7f', '\b'];
 // Ctrl+D, and Ctrl+Z as a Windows console user presses it.
 const END_OF_INPUT = ['\x04', '\x1a'];
@@ -53,8 +52,7 @@ export class LineInput {
   take() {
     while (this.pending && this.keys.length > 0) {
       const key = this.keys.shift();
-      if (key === ENTER || key === NEW_LINE) {
-        if (key === ENTER && this.keys[0] === NEW_LINE) this.keys.shift();
+      if (key === ENTER) {
         this.echo('\r\n');
         this.handOver(this.line.join('') + '\r\n');
       } else if (ERASE.includes(key)) {
