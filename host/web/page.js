@@ -7,7 +7,7 @@ import { Terminal } from './xterm/xterm.js';
 
 // The locales offered beside the browser's own: "C" has none (the
 // separator "."), the others show the separators they give.
-const LOCALES = ['C', 'en-US', 'fr-FR', 'de-DE', 'de-CH', 'es-ES', 'ps-AF'];
+const LOCALES = ['C', 'en-US', 'fr-FR', 'de-DE', 'de-CH', 'es-ES', 'ar-EG'];
 const BROWSER_LOCALE = '';
 
 const form = document.getElementById('choice');

@@ -11,7 +11,8 @@ const DEFAULT_COLOUR = '\x1b[39m';
 const STANDARD_ERROR = 2;
 
 // Whether this browser can suspend a module's call until a Promise settles.
-export const canWaitForKeys = typeof WebAssembly.Suspending === 'function' && typeof WebAssembly.promising === 'function';
+export const canWaitForKeys =
+  typeof WebAssembly.Suspending === 'function' && typeof WebAssembly.promising === 'function';
 
 // Runs `bytes` in `terminal` (an xterm.js Terminal) with the locale
 // {tag, charset}; `waiting(on)` tells when the program waits for a line and
