@@ -26,11 +26,14 @@ const siteDir = process.env.SITE_DIR ?? path.join(sourceRoot, 'build-wasm32/site
 const nativePrograms = process.env.NATIVE_PROGRAMS ?? path.join(sourceRoot, 'build/bin');
 const screenshotDir = process.env.SCREENSHOT_DIR ?? path.join(sourceRoot, 'build-wasm32/screenshots');
 
-// The native locale of each choice of the page's list that a session makes.
+// The browser's language, which gives the locale where a session chooses
+// none; the native locale of each locale a session has.
+const BROWSER_LANGUAGE = 'fr-FR';
 const NATIVE_LOCALES = { C: 'C.UTF-8', 'fr-FR': 'fr_FR.UTF-8' };
 
 // Keys are texts typed and the names Enter, Backspace and EndOfInput (Ctrl+D);
 // {paste} pastes text. Each line is typed once the program waits for one.
+// The locale is the page's choice (C unless given; null: the browser's own).
 const SESSIONS = [
   { name: 'birchfold-9', program: 'birchfold', keys: ['9', 'Enter', 'Enter'] },
   { name: 'birchfold-malformed', program: 'birchfold', keys: ['abc', 'Enter'] },
@@ -42,6 +45,7 @@ const SESSIONS = [
   { name: 'ashgrove-malformed', program: 'ashgrove', keys: ['1.5', 'Enter'] },
   { name: 'ashgrove-171', program: 'ashgrove', keys: ['171', 'Enter'] },
   { name: 'ashgrove-25-fr', program: 'ashgrove', locale: 'fr-FR', keys: ['25', 'Enter', 'Enter'] },
+  { name: 'ashgrove-25-browser-language', program: 'ashgrove', locale: null, keys: ['25', 'Enter', 'Enter'] },
   { name: 'backspace', program: 'birchfold', keys: ['8', 'Backspace', 'Backspace', '17', 'Enter', 'Enter'] },
   { name: 'paste', program: 'dunmere', keys: [{ paste: '10 3\n4\n' }, 'Enter'] },
   { name: 'end-of-input', program: 'cedarvale', keys: ['EndOfInput'] },
@@ -67,7 +71,7 @@ const installedLocales = execFileSync('locale', ['-a'], { encoding: 'utf8' }).sp
 function nativeSession({ program, locale = 'C', keys }) {
   const file = path.join(nativePrograms, program);
   assert.ok(fs.existsSync(file), `no native ${program} in ${nativePrograms}: build the default preset`);
-  const name = NATIVE_LOCALES[locale];
+  const name = NATIVE_LOCALES[locale ?? BROWSER_LANGUAGE];
   assert.ok(installedLocales.includes(name.replace('UTF-8', 'utf8')), `the locale ${name} is not installed`);
   const script = path.join(here, 'native_screen.py');
   const typed = keys.map((key) => key.paste?.replaceAll('\n', '\r\n') ?? key);
@@ -96,10 +100,10 @@ before(async () => {
     server = await serveSite(siteDir);
     siteUrl = server.url;
   }
-  // The machine's network is closed: no background connections. A root
-  // user's chromium starts only without its sandbox.
-  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'];
+  // The browser's language first; no background connections, the machine's
+  // network is closed. A root user's chromium starts only without its sandbox.
+  const args = [`--accept-lang=${BROWSER_LANGUAGE}`, '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   browser = await puppeteer.launch({ executablePath: chromium(), headless: true, args });
 });
@@ -116,6 +120,7 @@ async function openPage(query) {
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.goto(new URL(`index.html${query}`, siteUrl).href);
+  await page.waitForSelector('#programs input'); // the picker, once the table of programs is read
   return { page, errors };
 }
 
@@ -177,7 +182,8 @@ async function terminalRows(page) {
 for (const session of SESSIONS) {
   test(`${session.name}: the text and status of the native program`, async () => {
     const expected = nativeSession(session);
-    const { page, errors } = await openPage(`?program=${session.program}&locale=${session.locale ?? 'C'}`);
+    const locale = session.locale === undefined ? 'C' : session.locale;
+    const { page, errors } = await openPage(`?program=${session.program}${locale ? `&locale=${locale}` : ''}`);
     try {
       const shown = await typeSession(page, session.keys, `${session.name}-waiting.png`);
       const rows = await terminalRows(page);
@@ -244,11 +250,17 @@ test('the keyboard alone: pick a program, run it, leave the terminal and come ba
   }
 });
 
-test('standard error in a colour of its own, standard output in the default one', async () => {
+test('standard error in a colour of its own; the rows in the screen reader view too', async () => {
   const { page } = await openPage('?program=birchfold&locale=C');
   try {
     await typeSession(page, ['abc', 'Enter']);
-    await terminalRows(page);
+    const rows = await terminalRows(page);
+    // The screen reader's list of rows follows the terminal within a second.
+    await page.waitForFunction((shown) => {
+      const items = [...document.querySelectorAll('.xterm-accessibility-tree [role="listitem"]')];
+      const texts = items.map((item) => item.textContent.replaceAll('\u00a0', ' ').trimEnd());
+      return JSON.stringify(texts.slice(0, shown.length)) === JSON.stringify(shown);
+    }, {}, rows);
     // The classes of the coloured parts of each row that holds text.
     const colours = await page.$$eval('.xterm-rows > div', (rows) => rows.filter((row) => row.textContent.trim())
       .map((row) => [...row.querySelectorAll('span')].filter((span) => span.textContent.trim())
@@ -256,6 +268,29 @@ test('standard error in a colour of its own, standard output in the default one'
     assert.deepEqual(colours[0], ['default']);
     assert.ok(colours.length > 1);
     for (const row of colours.slice(1)) assert.deepEqual([...new Set(row)], ['xterm-fg-9']);
+  } finally {
+    await page.close();
+  }
+});
+
+test("the number format chosen in the list over the browser's own, and kept in the page's address", async () => {
+  const { page, errors } = await openPage('');
+  try {
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(page), 'ashgrove');
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(page), 'locale');
+    await page.keyboard.type('C');
+    assert.equal(await page.$eval('#locale', (list) => list.value), 'C');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Enter');
+    const keys = ['25', 'Enter', 'Enter'];
+    const shown = await typeSession(page, keys);
+    const expected = nativeSession({ program: 'ashgrove', locale: 'C', keys });
+    assert.deepEqual(await terminalRows(page), expected.rows);
+    assert.equal(shown.status, expected.status);
+    assert.match(page.url(), /[?&]locale=C\b/);
+    assert.deepEqual(errors, []);
   } finally {
     await page.close();
   }
