@@ -295,3 +295,24 @@ test("the number format chosen in the list over the browser's own, and kept in t
     await page.close();
   }
 });
+
+test('Run again while the program waits leaves that run behind', async () => {
+  const { page, errors } = await openPage('?program=dunmere&locale=C');
+  try {
+    let seen = await nextRead(page, 0);
+    await page.keyboard.type('20');
+    await page.keyboard.press('Enter');
+    seen = await nextRead(page, seen);
+    await page.keyboard.type('4');
+    await page.click('#run');
+    seen = await nextRead(page, seen);
+    await page.keyboard.type('9');
+    await page.keyboard.press('Enter');
+    await nextRead(page, seen);
+    // The new run's first line went to it alone; its second prompt follows.
+    assert.deepEqual(await terminalRows(page), ['Entrer n = 9', 'Entrer m =']);
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+});
