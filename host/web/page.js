@@ -22,6 +22,7 @@ terminal.open(document.getElementById('terminal'));
 
 const modules = new Map(); // the bytes of each program's module, once fetched
 let session = null;
+let runs = 0;
 let waits = 0;
 
 function show(state, text) {
@@ -71,7 +72,9 @@ async function moduleOf(entry) {
 async function run(entries) {
   const entry = entries.find((candidate) => candidate.name === chosenProgram());
   if (!entry) return;
+  const ticket = ++runs; // a later run replaces this one
   session?.stop();
+  session = null;
   remember();
   terminal.reset();
   terminal.focus();
@@ -79,6 +82,7 @@ async function run(entries) {
   runButton.textContent = 'Run again';
   try {
     const bytes = await moduleOf(entry);
+    if (ticket !== runs) return;
     const current = startSession(bytes, terminal, localeOf(localeChoice.value), {
       waiting: (on) => {
         if (!on) return show('running', `${entry.name} is running.`);
@@ -90,10 +94,11 @@ async function run(entries) {
     });
     session = current;
     const status = await current.status;
-    if (session !== current) return;
+    if (ticket !== runs) return;
     statusLine.dataset.status = String(status);
     show('done', `${entry.name} ended with exit status ${status}.`);
   } catch (error) {
+    if (ticket !== runs) return;
     show('failed', `${entry.name} could not run: ${error.message}`);
   }
   if (document.activeElement === terminal.textarea) runButton.focus();
@@ -118,16 +123,16 @@ function fillChoices(entries, parameters) {
 }
 
 async function start() {
+  const response = await fetch('programs.json');
+  const { programs: entries } = await response.json();
+  const parameters = new URLSearchParams(location.search);
+  fillChoices(entries, parameters);
   if (!canWaitForKeys) {
     show('failed', 'This browser cannot make a program wait for typed keys (it lacks WebAssembly ' +
       'JavaScript Promise Integration); Chromium and Chrome have it.');
     runButton.disabled = true;
     return;
   }
-  const response = await fetch('programs.json');
-  const { programs: entries } = await response.json();
-  const parameters = new URLSearchParams(location.search);
-  fillChoices(entries, parameters);
   form.addEventListener('submit', (event) => {
     event.preventDefault();
     run(entries);
