@@ -316,3 +316,38 @@ test('Run again while the program waits leaves that run behind', async () => {
     await page.close();
   }
 });
+
+test('Run pressed again while the module still loads makes one run', async () => {
+  const page = await browser.newPage();
+  try {
+    // The modules arrive late, as over a slow network.
+    await page.setRequestInterception(true);
+    page.on('request', (request) => {
+      if (request.url().endsWith('.wasm')) setTimeout(() => request.continue(), 300);
+      else request.continue();
+    });
+    await page.goto(new URL('index.html?program=birchfold&locale=C', siteUrl).href);
+    await page.waitForSelector('#programs input');
+    await page.click('#run');
+    await typeSession(page, ['9', 'Enter', 'Enter']);
+    assert.deepEqual(await terminalRows(page), ['n = 9', "9 n'est pas premier"]);
+  } finally {
+    await page.close();
+  }
+});
+
+test('a browser that cannot suspend a module says so, and offers no run', async () => {
+  const page = await browser.newPage();
+  try {
+    await page.evaluateOnNewDocument(() => {
+      delete WebAssembly.Suspending;
+    });
+    await page.goto(new URL('index.html?program=birchfold', siteUrl).href);
+    await page.waitForSelector('#status[data-state="failed"]');
+    assert.match(await page.$eval('#status', (status) => status.textContent), /Promise Integration/);
+    assert.equal(await page.$eval('#run', (button) => button.disabled), true);
+    assert.equal(await page.$$eval('#programs input', (inputs) => inputs.length) > 0, true);
+  } finally {
+    await page.close();
+  }
+});
