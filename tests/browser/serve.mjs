@@ -23,9 +23,9 @@ const TYPES = {
 export async function serveSite(root, port = 0) {
   const top = path.resolve(root);
   const server = http.createServer(async (request, response) => {
-    const { pathname } = new URL(request.url, 'http://127.0.0.1');
-    const file = path.join(top, decodeURIComponent(pathname).replace(/\/$/, '/index.html'));
     try {
+      const { pathname } = new URL(request.url, 'http://127.0.0.1');
+      const file = path.join(top, decodeURIComponent(pathname).replace(/\/$/, '/index.html'));
       if (!file.startsWith(top + path.sep)) throw new Error('outside the site');
       const body = await fs.readFile(file);
       response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] ?? 'application/octet-stream' });
