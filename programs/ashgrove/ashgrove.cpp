@@ -1,5 +1,4 @@
-// Reads N and prints the factorial of N, the binary64 product 1 * 2 * ... * N
-// rendered under the pattern "0"; its run-time errors are reported as exceptions.
+// Reads N and prints N!, the binary64 product 1 * 2 * ... * N under the pattern "0"; errors become exceptions.
 #include <cstdint>
 
 #include "console/errors/exceptions.hpp"

@@ -17,6 +17,18 @@ PROMPT_END = "end_write(standard_output()); check();"
 
 
 class LocatedReportTests(ProgramTestCase):
+    def test_report_lines_stay_where_the_users_know_them(self):
+        # The lines that the documentation shows: a change of a program's
+        # source that moves them changes what its reports say.
+        rows = [("birchfold", b"abc\r\n", b"  main,  line 21 of birchfold.cpp"),
+                ("cedarvale", b"abc\r\n", b"  main,  line 21 of cedarvale.cpp"),
+                ("dunmere", b"abc\r\n", b"  main,  line 23 of dunmere.cpp"),
+                ("ashgrove", b"abc\r\n", b"  main,  line 30 of ashgrove.cpp"),
+                ("ashgrove", b"171\r\n", b"  main,  line 37 of ashgrove.cpp")]
+        for program, typed, located in rows:
+            with self.subTest(program=program, typed=typed):
+                self.assertRegex(run(program, typed).stderr, rb"\r\n  \$" + ADDRESS + re.escape(located) + rb"\r\n")
+
     def test_malformed_numbers(self):
         rows = [(program, b"abc\r\n", READ_N) for program in EXIT_REPORT_PROGRAMS]
         rows.append(("dunmere", b"5\r\nx\r\n", READ_M))
