@@ -96,12 +96,16 @@ export function separatorsOf(tag) {
 //     in a page a Promise of one (the module then waits through JSPI);
 //   write(fd, bytes): the count written, or {error: errno};
 //   closed: the descriptors closed when the run began (their requests fail).
-// `locale`: {tag, charset} (localeOfName). Resolves to the exit status.
+// `locale`: {tag, charset} (localeOfName). `options`: `args`, the program's
+// arguments (the programs take none; test programs do), and for a page
+// `suspending` and `promising`, which wrap the read import and the start
+// export for JSPI. Resolves to the exit status.
 export async function runModule(bytes, io, locale = localeOfName('C'), options = {}) {
   const module = await WebAssembly.compile(bytes);
   const code = codeSection(bytes);
   const encoder = new TextEncoder();
   const closed = new Set(io.closed ?? []);
+  const args = (options.args ?? []).map((arg) => encoder.encode(arg));
   let instance = null;
   let trap = null; // {message, frames} of the last trap
   const memory = () => new Uint8Array(instance.exports.memory.buffer);
@@ -149,11 +153,20 @@ export async function runModule(bytes, io, locale = localeOfName('C'), options =
       throw new Exit(status);
     },
     args_sizes_get: (countPointer, sizePointer) => {
-      view().setUint32(countPointer, 0, true);
-      view().setUint32(sizePointer, 0, true);
+      view().setUint32(countPointer, args.length, true);
+      view().setUint32(sizePointer, args.reduce((size, arg) => size + arg.length + 1, 0), true);
       return errno.success;
     },
-    args_get: () => errno.success,
+    args_get: (pointers, strings) => {
+      let at = strings;
+      args.forEach((arg, index) => {
+        view().setUint32(pointers + 4 * index, at, true);
+        memory().set(arg, at);
+        memory()[at + arg.length] = 0;
+        at += arg.length + 1;
+      });
+      return errno.success;
+    },
     environ_sizes_get: (countPointer, sizePointer) => {
       view().setUint32(countPointer, 0, true);
       view().setUint32(sizePointer, 0, true);
@@ -167,6 +180,12 @@ export async function runModule(bytes, io, locale = localeOfName('C'), options =
       return errno.success;
     },
     fd_close: () => errno.success,
+    fd_prestat_get: () => errno.badf, // no directory is opened for the module
+    // For the tools built with the C library's clocks (the test programs).
+    clock_time_get: (clock, precision, timePointer) => {
+      view().setBigUint64(timePointer, BigInt(Math.round((performance.timeOrigin + performance.now()) * 1e6)), true);
+      return errno.success;
+    },
     fd_seek: () => errno.spipe,
   };
   const separators = separatorsOf(locale.tag);
@@ -205,7 +224,10 @@ export async function runModule(bytes, io, locale = localeOfName('C'), options =
   const imports = { wasi_snapshot_preview1: new Proxy(wasi, { get: (t, name) => t[name] ?? (() => errno.nosys) }), console_host };
   instance = await WebAssembly.instantiate(module, imports);
   const start = options.promising ? options.promising(instance.exports._start) : instance.exports._start;
-  const stackBase = instance.exports.__stack_pointer.value;
+  // A module without the run-time (a test program) has no fault entry: its
+  // traps end the run as errors.
+  const { __stack_pointer: stackPointerGlobal, console_trap: faultEntry } = instance.exports;
+  const stackBase = stackPointerGlobal?.value;
 
   // The engine prints every frame of a trap's call stack.
   const limit = Error.stackTraceLimit;
@@ -220,11 +242,12 @@ export async function runModule(bytes, io, locale = localeOfName('C'), options =
         return 0;
       } catch (error) {
         if (error instanceof Exit) return error.status;
-        if (!(error instanceof WebAssembly.RuntimeError || error instanceof RangeError)) throw error;
+        const trapped = error instanceof WebAssembly.RuntimeError || error instanceof RangeError;
+        if (!trapped || !faultEntry || !stackPointerGlobal) throw error;
         trap = { message: String(error.message), frames: wasmFrames(error.stack) };
-        const stackPointer = instance.exports.__stack_pointer.value >>> 0;
-        instance.exports.__stack_pointer.value = stackBase;
-        entry = () => instance.exports.console_trap(stackPointer, stackBase);
+        const stackPointer = stackPointerGlobal.value >>> 0;
+        stackPointerGlobal.value = stackBase;
+        entry = () => faultEntry(stackPointer, stackBase);
       }
     }
     return 255;

@@ -1,5 +1,5 @@
 // Runs a program's WebAssembly module under Node through the host:
-//   node run.mjs [--closed=0,1,2] <module.wasm>
+//   node run.mjs [--closed=0,1,2] <module.wasm> [argument...]
 // --closed names the standard descriptors that were closed when the run
 // began (Node reopens them on /dev/null before any script runs, so the
 // launcher that starts Node tells). The locale comes from the environment as
@@ -41,14 +41,12 @@ const io = {
   closed: [],
 };
 
+// The options first, then the module, then the program's own arguments.
 const args = process.argv.slice(2);
-let path = null;
-for (const arg of args) {
-  if (arg.startsWith('--closed=')) io.closed = arg.slice(9).split(',').filter(Boolean).map(Number);
-  else path = arg;
-}
-if (path === null) {
-  fs.writeSync(2, 'usage: run.mjs [--closed=0,1,2] <module.wasm>\n');
+while (args.length > 0 && args[0].startsWith('--closed=')) io.closed = args.shift().slice(9).split(',').filter(Boolean).map(Number);
+const path = args.shift();
+if (path === undefined) {
+  fs.writeSync(2, 'usage: run.mjs [--closed=0,1,2] <module.wasm> [argument...]\n');
   process.exit(2);
 }
 
@@ -58,4 +56,4 @@ const locale = {
   tag: localeOfName(environment('LC_NUMERIC')).tag,
   charset: localeOfName(environment('LC_CTYPE')).charset,
 };
-process.exit(await runModule(fs.readFileSync(path), io, locale));
+process.exit(await runModule(fs.readFileSync(path), io, locale, { args: [path, ...args] }));
