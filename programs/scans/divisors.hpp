@@ -46,6 +46,8 @@ std::int32_t first_divisor_or_last_avx512(std::int32_t n, std::int32_t first, st
 std::int32_t first_multiple_or_last_avx512(std::int32_t m, std::int32_t first, std::int32_t last);
 std::int32_t first_divisor_or_last_neon(std::int32_t n, std::int32_t first, std::int32_t last);
 std::int32_t first_multiple_or_last_neon(std::int32_t m, std::int32_t first, std::int32_t last);
+std::int32_t first_divisor_or_last_simd128(std::int32_t n, std::int32_t first, std::int32_t last);
+std::int32_t first_multiple_or_last_simd128(std::int32_t m, std::int32_t first, std::int32_t last);
 
 }  // namespace scan_paths
 
