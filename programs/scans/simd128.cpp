@@ -11,7 +11,7 @@ namespace scans::scan_paths {
 namespace {
 
 struct Simd128 {
-  static constexpr int lanes = 4, vectors = 4, steps = 8;
+  static constexpr int lanes = 4, vectors = 8, steps = 16;
   using V = lane_scans::Vectors<4 * lanes>;
   static bool any_not_positive(const V::Int& v) {
     return wasm_v128_any_true(wasm_i32x4_le(v128_t(v), wasm_i32x4_splat(0)));

@@ -92,8 +92,9 @@ std::int32_t baseline_multiple(std::int32_t m, std::int32_t first, std::int32_t 
   return static_cast<std::int32_t>(lane_scans::multiple_scan<Shape>(scan_steps::magnitude(m), first, last));
 }
 
-// The paths' shapes: NEON, AVX2, AVX-512.
+// The paths' shapes: NEON, SIMD128, AVX2, AVX-512.
 using Baseline4 = BaselineLanes<4, 4, 8>;
+using Baseline4Wide = BaselineLanes<4, 8, 16>;
 using Baseline8 = BaselineLanes<8, 8, 32>;
 using Baseline16 = BaselineLanes<16, 12, 16>;
 
@@ -105,6 +106,7 @@ std::vector<scan_paths::Path> scans_under_test() {
   std::vector<scan_paths::Path> scans(scan_paths::paths().begin(), scan_paths::paths().end());
   scans.push_back({"chosen", always, first_divisor_or_last, first_multiple_or_last});
   scans.push_back({"baseline4", always, baseline_divisor<Baseline4>, baseline_multiple<Baseline4>});
+  scans.push_back({"baseline4wide", always, baseline_divisor<Baseline4Wide>, baseline_multiple<Baseline4Wide>});
   scans.push_back({"baseline8", always, baseline_divisor<Baseline8>, baseline_multiple<Baseline8>});
   scans.push_back({"baseline16", always, baseline_divisor<Baseline16>, baseline_multiple<Baseline16>});
   return scans;
@@ -204,11 +206,11 @@ TEST_P(ScanTest, DivisorScanRandomRanges) {
 
 // Around the candidates where carried remainders take over from divisions:
 // sqrt(|n|) for steps of one candidate, sqrt(s |n|) for the lane scans' steps
-// of s = 16, 64 and 192 (the paths' shapes). The numbers are products p * q
+// of s = 16, 32, 64 and 192 (the paths' shapes). The numbers are products p * q
 // of primes with q on either side of a seam (the ranges from p + 1 have q as
 // their first divisor), squares of primes, primes near 2^31 and the extremes.
 TEST_P(ScanTest, DivisorScanAroundCarryThresholds) {
-  constexpr std::int64_t steps[] = {16, 64, 192};
+  constexpr std::int64_t steps[] = {16, 32, 64, 192};
   std::vector<std::int32_t> numbers = {max32, 2147483629, min32, 1 << 30, 2, 1};
   std::vector<Range> ranges;
   const auto add_product = [&](std::int64_t p, std::int64_t q) {
@@ -229,7 +231,7 @@ TEST_P(ScanTest, DivisorScanAroundCarryThresholds) {
   for (const std::int32_t number : numbers) {
     for (const std::int32_t n : {number, number == min32 ? min32 : -number}) {
       const double a = std::abs(static_cast<double>(n));
-      for (const std::int64_t s : {std::int64_t{1}, steps[0], steps[1], steps[2]})
+      for (const std::int64_t s : {std::int64_t{1}, steps[0], steps[1], steps[2], steps[3]})
         for (const std::int64_t before : {0, 1, 33, 300})
           for (const std::int64_t length : {700, 7000}) {
             const auto seam = static_cast<std::int64_t>(std::sqrt(static_cast<double>(s) * a));
@@ -369,8 +371,8 @@ TEST_P(ScanTest, MultipleScanRandomRanges) {
 }
 
 // A multiple at every place of a long range's first 700 numbers, for |m| on
-// either side of the lane scans' steps of 16, 64 and 192 numbers and of their
-// blocks of 128, 2048 and 3072, and for the extremes; the multiples are 0 and
+// either side of the lane scans' steps of 16, 32, 64 and 192 numbers and of
+// their blocks of 128, 512, 2048 and 3072, and for the extremes; the multiples are 0 and
 // the greatest one up to 2^30. For the |m| too large for a second multiple, a
 // multiple at each place across the first two blocks as well.
 TEST_P(ScanTest, MultipleScanEveryPlaceOfLongRanges) {
