@@ -1,8 +1,10 @@
-"""Packs the debugging sections of ELF files into inputs of the line-information
-fuzz target: each section as a 32-bit length and its bytes, then addresses
-inside the ranges of the address-range index.
+"""Packs the debugging sections of ELF files or WebAssembly modules into
+inputs of the line-information fuzz target: each section as a 32-bit length
+and its bytes, then addresses inside the ranges of the address-range index.
+The seed of a module (32-bit addresses) is committed under
+seeds/line_info_fuzz/, since the fuzz build makes none.
 
-Usage: make_line_info_corpus.py OUTPUT_DIRECTORY ELF_FILE...
+Usage: make_line_info_corpus.py OUTPUT_DIRECTORY FILE...
 """
 import os
 import struct
@@ -13,7 +15,30 @@ SECTIONS = [".debug_info", ".debug_abbrev", ".debug_line", ".debug_aranges", ".d
             ".debug_ranges", ".debug_rnglists", ".debug_addr", ".debug_str_offsets"]
 
 
+def leb128(data, at):
+    value = shift = 0
+    while True:
+        byte = data[at]
+        value, shift, at = value | (byte & 0x7F) << shift, shift + 7, at + 1
+        if byte < 0x80:
+            return value, at
+
+
+def module_sections(data):
+    """The custom sections of a WebAssembly module, by name."""
+    found, at = {}, 8
+    while at < len(data):
+        size, contents = leb128(data, at + 1)
+        if data[at] == 0:
+            length, name = leb128(data, contents)
+            found.setdefault(data[name:name + length].decode(), data[name + length:contents + size])
+        at = contents + size
+    return found
+
+
 def sections(data):
+    if data.startswith(b"\0asm"):
+        return module_sections(data)
     table, = struct.unpack_from("<Q", data, 0x28)
     entry_size, count, names_index = struct.unpack_from("<HHH", data, 0x3A)
     headers = [struct.unpack_from("<IIQQQQ", data, table + i * entry_size) for i in range(count)]
@@ -27,18 +52,20 @@ def sections(data):
 
 def addresses(aranges):
     """A few addresses from the first set of the address-range index (32-bit or
-    64-bit DWARF)."""
+    64-bit DWARF, addresses of 4 or 8 bytes)."""
     picked = []
     if len(aranges) < 16:
         return picked
     header = 24 if struct.unpack_from("<I", aranges, 0)[0] == 0xFFFFFFFF else 12
-    at = (header + 15) // 16 * 16  # the tuples start at a multiple of twice the address size
-    while at + 16 <= len(aranges) and len(picked) < 8:
-        start, length = struct.unpack_from("<QQ", aranges, at)
+    size = aranges[header - 2]
+    tuple_format = "<II" if size == 4 else "<QQ"
+    at = (header + 2 * size - 1) // (2 * size) * 2 * size  # the tuples start at a multiple of twice the address size
+    while at + 2 * size <= len(aranges) and len(picked) < 8:
+        start, length = struct.unpack_from(tuple_format, aranges, at)
         if start == 0 and length == 0:
             break
         picked += [(start + 1) % 2**64, (start + length // 2) % 2**64, (start + length) % 2**64]
-        at += 16
+        at += 2 * size
     return picked[:8]
 
 
