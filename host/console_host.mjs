@@ -37,7 +37,7 @@ class Exit {
 
 // The code offsets of the WebAssembly frames of an error's stack, innermost
 // first, as the engine prints them ("wasm-function[12]:0x1a2b").
-function wasmFrames(stack) {
+export function wasmFrames(stack) {
   const offsets = [];
   for (const line of String(stack ?? '').split('\n')) {
     const found = /wasm-function\[\d+\]:0x([0-9a-fA-F]+)/.exec(line);
@@ -47,7 +47,7 @@ function wasmFrames(stack) {
 }
 
 // Where the contents of the module's code section lie.
-function codeSection(bytes) {
+export function codeSection(bytes) {
   let at = 8;
   const leb = () => {
     let value = 0;
