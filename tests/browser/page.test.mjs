@@ -53,16 +53,9 @@ const SESSIONS = [
 ];
 
 const ADDRESS = /\$[0-9A-F]{16}/g;
-const MASKED_CALLER = '  $################';
-
-// Rows with report addresses masked and each run of address-only caller
-// lines as one: the wasm and the native call chains differ in length.
+// Rows with report addresses masked.
 function masked(rows) {
-  const out = [];
-  for (const row of rows.map((text) => text.replace(ADDRESS, '$################'))) {
-    if (row !== MASKED_CALLER || out.at(-1) !== MASKED_CALLER) out.push(row);
-  }
-  return out;
+  return rows.map((text) => text.replace(ADDRESS, '$################'));
 }
 
 // The native locales installed, as `locale -a` names them ("fr_FR.utf8").
