@@ -3,7 +3,7 @@
 // also names the character set, and the character-type one only where the
 // environment gives it a locale of its own.
 
-#include "console/platform/linux/locale.hpp"
+#include "console/platform/locale.hpp"
 
 #include <langinfo.h>
 #include <locale.h>
@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "console/platform/character_sets/character_sets.hpp"
+#include "console/platform/character_sets/user_character_set.hpp"
 #include "console/platform/linux/start_up_state.hpp"
-#include "console/platform/locale.hpp"
 
 namespace console::platform {
 
@@ -90,7 +90,7 @@ void locale_separators(LocaleItem& decimal, LocaleItem& thousands) {
 // and records its name. So where both categories come from the same locale,
 // the numeric category, already loaded for the separators and far smaller
 // than the character-type one, names the character set.
-const char* linux_os::locale_character_set() {
+const char* character_sets::user_character_set() {
   if (named_locale("LC_CTYPE") == named_locale("LC_NUMERIC")) return numeric_category().character_set;
   static const struct CharacterTypeCategory {
     locale_t locale;

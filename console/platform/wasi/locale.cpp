@@ -1,11 +1,11 @@
 // The user's locale under WASI: the host reads it (from the environment under
 // Node, from the browser's languages in a page) and gives its separators in
 // UTF-8.
-#include "console/platform/wasi/locale.hpp"
+#include "console/platform/locale.hpp"
 
 #include <cstring>
 
-#include "console/platform/locale.hpp"
+#include "console/platform/character_sets/user_character_set.hpp"
 #include "console/platform/wasi/host.hpp"
 
 namespace console::platform {
@@ -27,9 +27,10 @@ void locale_separators(LocaleItem& decimal, LocaleItem& thousands) {
 }
 
 // Asked once; the C locale's where the host names none.
-const char* wasi::locale_character_set() {
+const char* character_sets::user_character_set() {
   static char name[32] = {};
-  if (name[0] == '\0' && host_locale_character_set(name, sizeof name - 1) == 0) std::strcpy(name, "ANSI_X3.4-1968");
+  if (name[0] == '\0' && wasi::host_locale_character_set(name, sizeof name - 1) == 0)
+    std::strcpy(name, "ANSI_X3.4-1968");
   return name;
 }
 

@@ -1,17 +1,16 @@
-// Code pages under WASI: every code page the run-time asks for is the one of
-// the character set that the host names for the user's locale (the
-// conversions: character_sets/).
+// Code pages where locales name their character sets: every code page the
+// run-time asks for is the one of the user's character set.
 #include "console/platform/code_pages.hpp"
 
 #include "console/platform/character_sets/character_sets.hpp"
-#include "console/platform/wasi/locale.hpp"
+#include "console/platform/character_sets/user_character_set.hpp"
 
 namespace console::platform {
 
 namespace {
 
 std::uint16_t locale_code_page() {
-  static const std::uint16_t code_page = character_sets::code_page_named(wasi::locale_character_set());
+  static const std::uint16_t code_page = character_sets::code_page_named(character_sets::user_character_set());
   return code_page;
 }
 
