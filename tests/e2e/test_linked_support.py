@@ -10,6 +10,7 @@ import unittest
 
 from harness import PROGRAM_DIR, WEBASSEMBLY, ProgramTestCase, binutil
 from program_table import ENTRIES
+from wasm_module import custom_sections, leb128
 
 THROW = ("__cxa_allocate_exception", "__cxa_throw")
 PERSONALITIES = ("__gxx_personality_v0", "__gxx_personality_seh0")  # the ELF and the Windows one
@@ -18,36 +19,21 @@ PERSONALITIES = ("__gxx_personality_v0", "__gxx_personality_seh0")  # the ELF an
 ENTRY = "__original_main" if WEBASSEMBLY else "main"
 
 
-def leb128(data, at):
-    value = shift = 0
-    while True:
-        byte = data[at]
-        value, shift, at = value | (byte & 0x7F) << shift, shift + 7, at + 1
-        if byte < 0x80:
-            return value, at
-
-
 def module_names(data):
     """The names of a WebAssembly module's functions, defined or imported: its
     name section's function names (the module has no symbol table)."""
-    names, at = set(), 8
-    while at < len(data):
-        kind, (size, at) = data[at], leb128(data, at + 1)
-        end = at + size
-        length, name_at = leb128(data, at)
-        if kind == 0 and data[name_at:name_at + length] == b"name":
-            at = name_at + length
-            while at < end:
-                subsection, (size, at) = data[at], leb128(data, at + 1)
-                if subsection == 1:
-                    count, entry = leb128(data, at)
-                    for _ in range(count):
-                        _, entry = leb128(data, entry)
-                        length, entry = leb128(data, entry)
-                        names.add(data[entry:entry + length].decode())
-                        entry += length
-                at += size
-        at = end
+    names, section = set(), custom_sections(data).get("name", b"")
+    at = 0
+    while at < len(section):
+        subsection, (size, at) = section[at], leb128(section, at + 1)
+        if subsection == 1:
+            count, entry = leb128(section, at)
+            for _ in range(count):
+                _, entry = leb128(section, entry)
+                length, entry = leb128(section, entry)
+                names.add(section[entry:entry + length].decode())
+                entry += length
+        at += size
     return names
 
 

@@ -9,36 +9,19 @@ Usage: make_line_info_corpus.py OUTPUT_DIRECTORY FILE...
 import os
 import struct
 import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
+from wasm_module import custom_sections  # noqa: E402
 
 # In the order of debug_section_names (console/line_info/debug_sections.hpp).
 SECTIONS = [".debug_info", ".debug_abbrev", ".debug_line", ".debug_aranges", ".debug_str", ".debug_line_str",
             ".debug_ranges", ".debug_rnglists", ".debug_addr", ".debug_str_offsets"]
 
 
-def leb128(data, at):
-    value = shift = 0
-    while True:
-        byte = data[at]
-        value, shift, at = value | (byte & 0x7F) << shift, shift + 7, at + 1
-        if byte < 0x80:
-            return value, at
-
-
-def module_sections(data):
-    """The custom sections of a WebAssembly module, by name."""
-    found, at = {}, 8
-    while at < len(data):
-        size, contents = leb128(data, at + 1)
-        if data[at] == 0:
-            length, name = leb128(data, contents)
-            found.setdefault(data[name:name + length].decode(), data[name + length:contents + size])
-        at = contents + size
-    return found
-
-
 def sections(data):
     if data.startswith(b"\0asm"):
-        return module_sections(data)
+        return custom_sections(data)
     table, = struct.unpack_from("<Q", data, 0x28)
     entry_size, count, names_index = struct.unpack_from("<HHH", data, 0x3A)
     headers = [struct.unpack_from("<IIQQQQ", data, table + i * entry_size) for i in range(count)]
